@@ -1,0 +1,1 @@
+// Anchor of the game library; every subsystem folder adds its sources.

@@ -1,0 +1,62 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+
+#include "platform/core/Time.h"
+
+Engine::Engine() : m_scene(std::make_unique<Scene>(this)) {}
+
+Engine::~Engine() {
+    // Components may reach systems while the scene goes away: scene first.
+    m_scene.reset();
+    m_systems.clear();
+}
+
+void Engine::SortSystems() {
+    std::stable_sort(m_systems.begin(), m_systems.end(),
+                     [](const auto& a, const auto& b) { return a->order() < b->order(); });
+}
+
+void Engine::ProcessSceneLoad() {
+    m_sceneManager.ProcessPendingLoad(*m_scene, [this](bool before) {
+        for (auto& s : m_systems) {
+            if (before)
+                s->OnSceneUnloading();
+            else
+                s->OnSceneLoaded();
+        }
+    });
+}
+
+void Engine::Frame(float unscaledDt) {
+    ProcessSceneLoad();
+    Time::BeginFrame(unscaledDt);
+    Scene& scene = *m_scene;
+
+    const double step = Time::fixedDeltaTime();
+    m_accumulator += Time::deltaTime();
+    int steps = 0;
+    while (m_accumulator >= step - 1e-9 && steps < kMaxFixedStepsPerFrame) {
+        Time::BeginFixedStep();
+        scene.RunStarts();
+        scene.RunFixedUpdate();
+        for (auto& s : m_systems) s->OnFixedStep(static_cast<float>(step));
+        scene.coroutines().TickFixed();
+        Time::EndFixedStep();
+        m_accumulator -= step;
+        ++steps;
+        ++m_fixedSteps;
+    }
+    if (steps == kMaxFixedStepsPerFrame) m_accumulator = std::min(m_accumulator, step);
+
+    for (auto& s : m_systems) s->OnInput();
+    scene.RunStarts();
+    scene.RunUpdate();
+    scene.coroutines().TickFrame();
+    scene.RunLateUpdate();
+    for (auto& s : m_systems) s->OnLateFrame();
+    for (auto& s : m_systems) s->OnRender();
+    scene.FlushDestroyed();
+    for (auto& s : m_systems) s->OnEndFrame();
+    ProcessSceneLoad();
+}
