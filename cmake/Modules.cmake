@@ -28,3 +28,15 @@ function(ink_tests name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   ink_test(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
 endfunction()
+
+# ink_bench(NAME DEPS targets...): a Google Benchmark program from the .cpp files
+# of the current bench folder. bench/run runs every bench_* program.
+function(ink_bench name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench)
+  target_compile_definitions(${name} PRIVATE INKFIELD_CONTENT_DIR="${INKFIELD_CONTENT_DIR}")
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
