@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+// The persistent key-value store: int, float and string values by key. Every
+// write is its own durable transaction. A file that cannot be opened or read
+// is renamed aside (never overwritten or deleted) and the game starts with an
+// empty store. Reads come from memory.
+class PersistentStore {
+public:
+    // An in-memory store (no file).
+    PersistentStore();
+    ~PersistentStore();
+    PersistentStore(const PersistentStore&) = delete;
+    PersistentStore& operator=(const PersistentStore&) = delete;
+
+    // Opens (or creates) the store file. Returns false when the file had to be
+    // set aside or could not be created; problem() then says what happened.
+    bool Open(const std::string& path);
+    void Close();
+    bool isOpen() const;
+    const std::string& path() const { return m_path; }
+    // Empty when the last Open went well; otherwise one line with path and reason.
+    const std::string& problem() const { return m_problem; }
+    // Where a broken file was moved, if it was.
+    const std::string& setAsidePath() const { return m_setAside; }
+
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    float GetFloat(const std::string& key, float defaultValue = 0.f) const;
+    std::string GetString(const std::string& key, const std::string& defaultValue = "") const;
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    // Bools are ints: true exactly when the stored int is 1; a missing key gives the default.
+    bool GetBool(const std::string& key, bool defaultValue) const;
+    void SetBool(const std::string& key, bool value) { SetInt(key, value ? 1 : 0); }
+
+    std::size_t size() const { return m_values.size(); }
+    using Value = std::variant<int, float, std::string>;
+    const std::map<std::string, Value>& values() const { return m_values; }
+    // Writes that failed to reach the file (disk full, file removed); the values stay in memory.
+    int failedWrites() const { return m_failedWrites; }
+
+private:
+    struct Db;
+    bool OpenFile(const std::string& path, std::string& reason);
+    void SetAside(const std::string& reason);
+    void Write(const std::string& key, const Value& v);
+
+    std::unique_ptr<Db> m_db;
+    std::map<std::string, Value> m_values;
+    std::string m_path, m_problem, m_setAside;
+    int m_failedWrites = 0;
+};
+
+// The process's store, as the game sees it (the engine's key-value store).
+// Until the app binds a file-backed store, an in-memory one serves.
+class Prefs {
+public:
+    static void Bind(PersistentStore* store) { s_store = store; }
+    static PersistentStore& Store();
+
+    static int GetInt(const std::string& k, int d = 0) { return Store().GetInt(k, d); }
+    static float GetFloat(const std::string& k, float d = 0.f) { return Store().GetFloat(k, d); }
+    static std::string GetString(const std::string& k, const std::string& d = "") { return Store().GetString(k, d); }
+    static void SetInt(const std::string& k, int v) { Store().SetInt(k, v); }
+    static void SetFloat(const std::string& k, float v) { Store().SetFloat(k, v); }
+    static void SetString(const std::string& k, const std::string& v) { Store().SetString(k, v); }
+    static bool HasKey(const std::string& k) { return Store().HasKey(k); }
+    static void DeleteAll() { Store().DeleteAll(); }
+    static bool GetBool(const std::string& k, bool d) { return Store().GetBool(k, d); }
+    static void SetBool(const std::string& k, bool v) { Store().SetBool(k, v); }
+
+private:
+    static inline PersistentStore* s_store = nullptr;
+};
