@@ -1,0 +1,97 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/render/DrawList2D.h"
+#include "platform/render/PixelImage.h"
+#include "platform/render/RenderTexture.h"
+
+class Camera;
+class Light;
+class Renderer;
+class Window;
+namespace render_detail {
+class Backend;
+struct FrameBuilder;
+}
+
+// Draws the scene every frame: every enabled camera in ascending depth
+// (opaque meshes, then transparent meshes back to front, then lines, trails,
+// particles and 3D text), then the screen overlay the UI submitted.
+// Without a GL context it is a null renderer: cameras, registration and
+// textures all work, nothing is drawn and ReadPixels returns nothing.
+//
+// The GL context (the Window) must outlive this system.
+class RenderSystem : public EngineSystem, public TextureStore {
+public:
+    // GL when the window has a context, else the null renderer at the window's size.
+    explicit RenderSystem(Window& window);
+    // Null renderer of that size (no window at all).
+    RenderSystem(int width, int height);
+    ~RenderSystem() override;
+
+    int order() const override { return 1000; }
+    void OnRender() override;
+
+    bool hasGL() const;
+    int screenWidth() const;
+    int screenHeight() const;
+    // Null renderer only; with a window the size follows the window.
+    void SetScreenSize(int width, int height);
+
+    // The enabled camera tagged "MainCamera" (the first enabled such), or null.
+    Camera* mainCamera() const;
+    const std::vector<Camera*>& cameras() const { return m_cameras; }
+    // The light in use, or null for the default light.
+    Light* activeLight() const;
+
+    // The screen-space overlay (window pixels, top-left origin), drawn over
+    // every camera. The list is copied and kept: it is drawn every frame until
+    // the next submit. Submit before OnRender (systems with order < 1000) for
+    // it to show in the same frame.
+    void SubmitOverlay(const DrawList2D& list);
+    void ClearOverlay();
+
+    // TextureStore: ids for DrawList2D. Id 0 is plain white.
+    TextureId CreateTexture(int width, int height, const std::uint8_t* rgba) override;
+    void UpdateTexture(TextureId id, int width, int height, const std::uint8_t* rgba) override;
+    void DestroyTexture(TextureId id) override;
+
+    std::shared_ptr<RenderTexture> CreateRenderTexture(int width, int height);
+    // Draws one camera right away into its target (the window or its texture).
+    void RenderCamera(Camera& camera);
+    // Pixels of the window's current frame (target null) or of a render texture.
+    PixelImage ReadPixels(const RenderTexture* target = nullptr) const;
+
+    struct FrameStats {
+        int cameras = 0;
+        int drawCalls = 0;
+        int meshInstances = 0;
+        int culled = 0;
+        long triangles = 0;
+    };
+    const FrameStats& lastFrameStats() const { return m_stats; }
+
+    // Component registration (Renderer, Camera and Light do this themselves).
+    void Register(Renderer& r);
+    void Unregister(Renderer& r);
+    void Register(Camera& c);
+    void Unregister(Camera& c);
+    void Register(Light& l);
+    void Unregister(Light& l);
+
+private:
+    void DrawCamera(Camera& camera);
+
+    Window* m_window = nullptr;
+    int m_width = 540;
+    int m_height = 960;
+    std::shared_ptr<render_detail::Backend> m_backend;
+    std::unique_ptr<render_detail::FrameBuilder> m_builder;
+    std::vector<Renderer*> m_renderers;
+    std::vector<Camera*> m_cameras;
+    std::vector<Light*> m_lights;
+    DrawList2D m_overlay;
+    FrameStats m_stats;
+};
