@@ -1,0 +1,148 @@
+#include "GameApp.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "game/flow/GlobalData.h"
+#include "game/scene/GamePlayScene.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/store/PersistentStore.h"
+#include "platform/tween/TweenSystem.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr long kDemoFrames = 600;
+constexpr float kFrameSeconds = 1.f / 60.f;
+
+std::string DefaultDataDir() {
+    std::string dir;
+    if (char* p = SDL_GetPrefPath("Inkfield", "Inkfield")) {
+        dir = p;
+        SDL_free(p);
+    }
+    if (dir.empty()) dir = (fs::temp_directory_path() / "inkfield").string();
+    return dir;
+}
+
+std::string DefaultContentDir() {
+    // Next to the executable's source tree when run from a build folder, else ./content.
+    for (const char* candidate : {"content", "../content", "../../content", "../../../content"})
+        if (fs::is_directory(candidate)) return fs::absolute(candidate).lexically_normal().string();
+    return "content";
+}
+}  // namespace
+
+GameApp::GameApp(AppOptions options) : m_options(std::move(options)) {}
+
+GameApp::~GameApp() {
+    m_engine.reset();
+    Prefs::Bind(nullptr);
+}
+
+bool GameApp::PrepareDataDir(std::string& error) {
+    if (m_options.dataDir.empty()) m_options.dataDir = DefaultDataDir();
+    std::error_code ec;
+    fs::create_directories(m_options.dataDir, ec);
+    if (ec) {
+        error = "cannot create the data folder " + m_options.dataDir + ": " + ec.message();
+        return false;
+    }
+    m_logPath = (fs::path(m_options.dataDir) / "inkfield.log").string();
+    m_storePath = (fs::path(m_options.dataDir) / "store.db").string();
+    std::ofstream probe(m_logPath, std::ios::app);
+    if (!probe) {
+        error = "the data folder " + m_options.dataDir + " is not writable (cannot open " + m_logPath + ")";
+        return false;
+    }
+    return true;
+}
+
+void GameApp::CreateSystems() {
+    m_engine = std::make_unique<Engine>();
+    m_engine->AddSystem(std::make_unique<TweenSystem>());
+}
+
+int GameApp::Run() {
+    std::string error;
+    if (!PrepareDataDir(error)) {
+        std::fprintf(stderr, "inkfield: %s\n", error.c_str());
+        return 1;
+    }
+    if (!Log::Configure(m_logPath, &error)) {
+        std::fprintf(stderr, "inkfield: cannot open the log %s: %s\n", m_logPath.c_str(), error.c_str());
+        return 1;
+    }
+    Log::Level level = Log::Level::Info;
+    Log::ParseLevel(m_options.logLevel, level);
+    Log::SetLevel(level);
+
+    Application::persistentDataPath = m_options.dataDir;
+    Application::contentPath = m_options.contentDir.empty() ? DefaultContentDir() : m_options.contentDir;
+    Application::isHeadless = m_options.headless || m_options.demo;
+    Random::InitState(m_options.seed);
+    Log::Info("Inkfield {} starting: seed {}, data {}, content {}", Application::version, m_options.seed,
+              m_options.dataDir, Application::contentPath);
+
+    m_store = std::make_unique<PersistentStore>();
+    if (!m_store->Open(m_storePath)) Log::Warn("saved state: {}", m_store->problem());
+    Prefs::Bind(m_store.get());
+
+    CreateSystems();
+    GamePlayScene::Register(m_engine->sceneManager());
+    m_engine->sceneManager().LoadScene(0);
+    m_engine->ProcessSceneLoad();
+
+    m_report.AddSection([](nlohmann::json& j) { j["savedLevelIndex"] = Prefs::GetInt("key_level", 0); });
+    m_report.AddSection([this](nlohmann::json& j) {
+        j["store"] = {{"path", m_storePath}, {"problem", m_store->problem()}, {"keptAside", m_store->setAsidePath()}};
+    });
+
+    RunHeadless();
+    Finish();
+    return 0;
+}
+
+void GameApp::RunHeadless() {
+    const long frames = m_options.frames > 0 ? m_options.frames : kDemoFrames;
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < frames; ++i) {
+        m_engine->Frame(kFrameSeconds);
+        ++m_framesRun;
+        m_report.Observe(GlobalData::PhaseName(), Time::timeAsDouble(), Time::frameCount());
+        if (m_options.speed > 0) {
+            auto due = start + std::chrono::duration<double>((i + 1) * kFrameSeconds / m_options.speed);
+            std::this_thread::sleep_until(due);
+        }
+    }
+}
+
+void GameApp::Finish() {
+    m_reportPath = m_options.reportFile.empty() ? (fs::path(m_options.dataDir) / "report.json").string()
+                                                : m_options.reportFile;
+    std::string error;
+    if (!m_report.Write(m_reportPath, m_options.seed, m_framesRun, error)) Log::Error("{}", error);
+    Log::Info("run ended after {} frames in phase {}", m_framesRun, m_report.finalPhase());
+    if (m_options.demo) PrintSummary();
+}
+
+void GameApp::PrintSummary() const {
+    std::printf("Inkfield headless demo\n");
+    std::printf("  frames run:     %ld (%.1f s of game time)\n", m_framesRun, Time::timeAsDouble());
+    std::printf("  phases:        ");
+    for (auto& c : m_report.changes()) std::printf(" %s@%.2fs", c.phase.c_str(), c.time);
+    std::printf("\n  final phase:    %s\n", m_report.finalPhase().c_str());
+    std::printf("  saved level:    %d\n", Prefs::GetInt("key_level", 0));
+    std::printf("  report:         %s\n", m_reportPath.c_str());
+    std::printf("  log:            %s\n", m_logPath.c_str());
+}
