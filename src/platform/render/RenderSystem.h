@@ -11,6 +11,7 @@ class Camera;
 class Light;
 class Renderer;
 class Window;
+struct RenderSystemFont;
 namespace render_detail {
 class Backend;
 struct FrameBuilder;
@@ -83,6 +84,7 @@ public:
 
 private:
     void DrawCamera(Camera& camera);
+    void EnsureFont();
 
     Window* m_window = nullptr;
     int m_width = 540;
@@ -94,4 +96,6 @@ private:
     std::vector<Light*> m_lights;
     DrawList2D m_overlay;
     FrameStats m_stats;
+    std::unique_ptr<RenderSystemFont> m_font;
+    bool m_hasText = false;
 };

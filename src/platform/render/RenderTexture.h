@@ -4,6 +4,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/render/DrawList2D.h"
+#include "platform/render/PixelImage.h"
 
 namespace render_detail {
 class Backend;
@@ -24,8 +25,8 @@ public:
     TextureId textureId() const { return m_id; }
     // Fills colour with c and resets depth.
     void Clear(const Color& c = Color(0, 0, 0, 0));
-    // Replaces the colour with rgba pixels (width*height*4, rows top to bottom).
-    void Upload(const std::uint8_t* rgba);
+    // Replaces the colour with an image of the same size (a video frame).
+    void Upload(const PixelImage& image);
 
     // Renderer use.
     RenderTexture(std::weak_ptr<render_detail::Backend> backend, TextureId id, int w, int h)
