@@ -16,6 +16,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/tween/TweenSystem.h"
 
@@ -46,7 +48,9 @@ std::string DefaultContentDir() {
 GameApp::GameApp(AppOptions options) : m_options(std::move(options)) {}
 
 GameApp::~GameApp() {
+    // The scene and its systems go before the GL context they draw into.
     m_engine.reset();
+    m_window.reset();
     Prefs::Bind(nullptr);
 }
 
@@ -68,9 +72,30 @@ bool GameApp::PrepareDataDir(std::string& error) {
     return true;
 }
 
+bool GameApp::OpenWindow(std::string& error) {
+    m_window = std::make_unique<Window>();
+    WindowOptions wo;
+    wo.width = m_options.width;
+    wo.height = m_options.height;
+    wo.headless = Application::isHeadless;
+    std::string why;
+    if (m_window->Open(wo, &why)) return true;
+    if (Application::isHeadless) {
+        // Headless without GL: the null renderer keeps the simulation going.
+        Log::Warn("no GL context ({}); running with the null renderer", why);
+        return true;
+    }
+    error = "cannot open the game window: " + why;
+    return false;
+}
+
 void GameApp::CreateSystems() {
     m_engine = std::make_unique<Engine>();
     m_engine->AddSystem(std::make_unique<TweenSystem>());
+    if (m_window && m_window->IsOpen())
+        m_render = &m_engine->AddSystem(std::make_unique<RenderSystem>(*m_window));
+    else
+        m_render = &m_engine->AddSystem(std::make_unique<RenderSystem>(m_options.width, m_options.height));
 }
 
 int GameApp::Run() {
@@ -90,6 +115,8 @@ int GameApp::Run() {
     Application::persistentDataPath = m_options.dataDir;
     Application::contentPath = m_options.contentDir.empty() ? DefaultContentDir() : m_options.contentDir;
     Application::isHeadless = m_options.headless || m_options.demo;
+    // Headless means an offscreen GL context where one can be had.
+    if (Application::isHeadless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Random::InitState(m_options.seed);
     Log::Info("Inkfield {} starting: seed {}, data {}, content {}", Application::version, m_options.seed,
               m_options.dataDir, Application::contentPath);
@@ -98,6 +125,12 @@ int GameApp::Run() {
     if (!m_store->Open(m_storePath)) Log::Warn("saved state: {}", m_store->problem());
     Prefs::Bind(m_store.get());
 
+    if (!OpenWindow(error)) {
+        Log::Error("{}", error);
+        std::fprintf(stderr, "inkfield: %s\n", error.c_str());
+        return 1;
+    }
+    if (m_window->IsOpen()) m_window->SetKeepLastFrame(true);
     CreateSystems();
     GamePlayScene::Register(m_engine->sceneManager());
     m_engine->sceneManager().LoadScene(0);
@@ -108,18 +141,51 @@ int GameApp::Run() {
         j["store"] = {{"path", m_storePath}, {"problem", m_store->problem()}, {"keptAside", m_store->setAsidePath()}};
     });
 
-    RunHeadless();
+    if (Application::isHeadless)
+        RunHeadless();
+    else
+        RunWindowed();
     Finish();
     return 0;
+}
+
+void GameApp::AfterFrame() {
+    ++m_framesRun;
+    m_report.Observe(GlobalData::PhaseName(), Time::timeAsDouble(), Time::frameCount());
+    if (m_window->IsOpen()) m_window->Present();
+    if (m_options.screenshotEvery > 0 && m_framesRun % m_options.screenshotEvery == 0 && m_window->IsOpen()) {
+        char name[64];
+        std::snprintf(name, sizeof name, "frame_%06ld.png", m_framesRun);
+        std::error_code ec;
+        fs::create_directories(m_options.screenshotDir, ec);
+        std::string err;
+        if (!m_window->Screenshot((fs::path(m_options.screenshotDir) / name).string(), &err))
+            Log::Warn("screenshot: {}", err);
+    }
+}
+
+void GameApp::RunWindowed() {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!m_window->ShouldClose() && (m_options.frames <= 0 || m_framesRun < m_options.frames)) {
+        m_window->PumpEvents();
+        const auto now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        m_engine->Frame(dt);
+        AfterFrame();
+        const int fps = m_engine->targetFrameRate();
+        if (fps > 0) std::this_thread::sleep_until(now + std::chrono::duration<double>(1.0 / fps));
+    }
 }
 
 void GameApp::RunHeadless() {
     const long frames = m_options.frames > 0 ? m_options.frames : kDemoFrames;
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < frames; ++i) {
+        if (m_window->IsOpen()) m_window->PumpEvents();
         m_engine->Frame(kFrameSeconds);
-        ++m_framesRun;
-        m_report.Observe(GlobalData::PhaseName(), Time::timeAsDouble(), Time::frameCount());
+        AfterFrame();
         if (m_options.speed > 0) {
             auto due = start + std::chrono::duration<double>((i + 1) * kFrameSeconds / m_options.speed);
             std::this_thread::sleep_until(due);
@@ -131,6 +197,14 @@ void GameApp::Finish() {
     m_reportPath = m_options.reportFile.empty() ? (fs::path(m_options.dataDir) / "report.json").string()
                                                 : m_options.reportFile;
     std::string error;
+    if (!m_options.screenshotFile.empty()) {
+        if (!m_window->IsOpen())
+            Log::Warn("no screenshot: there is no GL context to draw with");
+        else if (!m_window->Screenshot(m_options.screenshotFile, &error))
+            Log::Error("screenshot {}: {}", m_options.screenshotFile, error);
+        else
+            Log::Info("screenshot written to {}", m_options.screenshotFile);
+    }
     if (!m_report.Write(m_reportPath, m_options.seed, m_framesRun, error)) Log::Error("{}", error);
     Log::Info("run ended after {} frames in phase {}", m_framesRun, m_report.finalPhase());
     if (m_options.demo) PrintSummary();

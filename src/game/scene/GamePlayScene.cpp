@@ -7,6 +7,7 @@
 #include "game/flow/Scenes.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/render/Camera.h"
 
 void GamePlayScene::Register(SceneManager& manager) {
     manager.Register(static_cast<int>(Scenes::GamePlay), kName, &GamePlayScene::Build);
@@ -14,7 +15,22 @@ void GamePlayScene::Register(SceneManager& manager) {
 
 void GamePlayScene::Build(Scene& scene) {
     BuildNavigator(scene);
+    BuildCamera(scene);
     BuildControllers(scene);
+}
+
+void GamePlayScene::BuildCamera(Scene& scene) {
+    // The main camera on its pivot, looking over the battlefield from behind
+    // the player's side (player at -Z, the enemy towards +Z).
+    GameObject& pivot = scene.CreateGameObject("MainCamParent");
+    pivot.transform().SetPosition({0.f, 0.f, 0.f});
+    GameObject& cam = scene.CreateGameObject("Main Camera", &pivot.transform());
+    cam.tag = "MainCamera";
+    cam.transform().SetLocalPosition({0.f, 26.f, -30.f});
+    cam.transform().LookAt({0.f, 0.f, 6.f});
+    auto& camera = cam.AddComponent<Camera>();
+    camera.fieldOfView = 50.f;
+    camera.farClipPlane = 400.f;
 }
 
 void GamePlayScene::BuildNavigator(Scene& scene) {

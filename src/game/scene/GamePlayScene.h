@@ -15,5 +15,6 @@ public:
 
 private:
     static void BuildNavigator(Scene& scene);
+    static void BuildCamera(Scene& scene);
     static void BuildControllers(Scene& scene);
 };
