@@ -1,6 +1,10 @@
 #include "game/flow/Controller.h"
 
+#include "game/combat/PlayerController.h"
+#include "game/flow/AddressableController.h"
+#include "game/flow/EnvironmentController.h"
 #include "game/flow/GameController.h"
+#include "game/flow/LevelController.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 
@@ -14,6 +18,10 @@ void Controller::Awake() {
 void Controller::SetReferences() {
     Scene& s = scene();
     m_gameController = s.FindObjectOfType<GameController>(true);
+    m_playerController = s.FindObjectOfType<PlayerController>(true);
+    m_levelController = s.FindObjectOfType<LevelController>(true);
+    m_environmentController = s.FindObjectOfType<EnvironmentController>(true);
+    m_addressableController = s.FindObjectOfType<AddressableController>(true);
 }
 
 void Controller::SetFPS() {

@@ -2,6 +2,10 @@
 #include "platform/core/Component.h"
 
 class GameController;
+class PlayerController;
+class LevelController;
+class EnvironmentController;
+class AddressableController;
 
 // The registry: one per scene. On creation it finds the scene's controllers
 // and hands them out through Controller::self(); a registry destroyed by the
@@ -14,6 +18,10 @@ public:
 
     // Read-only for everyone else; SetReferences fills them.
     GameController* gameController() const { return m_gameController.get(); }
+    PlayerController* playerController() const { return m_playerController.get(); }
+    LevelController* levelController() const { return m_levelController.get(); }
+    EnvironmentController* environmentController() const { return m_environmentController.get(); }
+    AddressableController* addressableController() const { return m_addressableController.get(); }
 
     int fps = 60;
 
@@ -26,4 +34,8 @@ public:
 private:
     static inline Ref<Controller> s_self;
     Ref<GameController> m_gameController;
+    Ref<PlayerController> m_playerController;
+    Ref<LevelController> m_levelController;
+    Ref<EnvironmentController> m_environmentController;
+    Ref<AddressableController> m_addressableController;
 };

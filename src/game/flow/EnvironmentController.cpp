@@ -1,0 +1,115 @@
+#include "game/flow/EnvironmentController.h"
+
+#include "game/flow/AddressableController.h"
+#include "game/flow/EnvironmentView.h"
+#include "game/flow/NotifyOnDestroy.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/store/PersistentStore.h"
+
+namespace {
+AssetCatalogue* CatalogueOf(const Component& c) {
+    Engine* e = c.scene().engine();
+    return e ? e->GetSystem<AssetCatalogue>() : nullptr;
+}
+}  // namespace
+
+int EnvironmentController::GetCurrentEnvironmentIndex() { return Prefs::GetInt(KEY_ENVIRONMENT, 0); }
+int EnvironmentController::EnvironmentCycle() { return Prefs::GetInt(KEY_ENVIRONMENT_CYCLE, 0); }
+void EnvironmentController::SetEnvironmentCycle(int value) { Prefs::SetInt(KEY_ENVIRONMENT_CYCLE, value); }
+
+void EnvironmentController::Awake() { m_totalEnvironmentCount = static_cast<int>(m_EnvironmentAssetReferences.size()); }
+
+void EnvironmentController::Start() {
+    Spawn(GetCurrentEnvironmentIndex());
+    SetCameraColor();
+}
+
+void EnvironmentController::SetNextEnvironmentIndex(int level) {
+    if (level % 5 != 0) return;
+    int next = GetCurrentEnvironmentIndex() + 1;
+    if (next >= m_totalEnvironmentCount) {
+        SetEnvironmentCycle(EnvironmentCycle() + 1);
+        Log::Info("EnvironmentCycle updated: : : : : {}", EnvironmentCycle());
+        next = 0;
+    }
+    Prefs::SetInt(KEY_ENVIRONMENT, next);
+}
+
+void EnvironmentController::Spawn(int index) {
+    if (index < 0 || index >= m_totalEnvironmentCount) {
+        Log::Error("environment index {} is outside the environment list ({} environments); nothing spawned", index,
+                   m_totalEnvironmentCount);
+        return;
+    }
+    const AssetReference ref = m_EnvironmentAssetReferences[static_cast<size_t>(index)];
+    if (!ref.RuntimeKeyIsValid()) {
+        Log::Error("{}: /: environment list entry {} is not a valid reference; nothing spawned",
+                   ref.key.empty() ? "(empty reference)" : ref.key, index);
+        return;
+    }
+    AssetCatalogue* cat = CatalogueOf(*this);
+    if (!cat) return;
+    ++m_spawnRequests;
+    m_spawnHandle = cat->InstantiateAsync(ref, scene(), Vector3(0.f), Quat::identity, nullptr);
+    Ref<EnvironmentController> self(this);
+    m_spawnHandle->Completed.Add([self, index, ref](AsyncOperation& op) {
+        if (!op.succeeded()) {
+            for (const ContentError& e : op.errors()) Log::Error("{}", e.ToString());
+            return;
+        }
+        EnvironmentController* ec = self.get();
+        GameObject* env = op.instance();
+        if (!ec || !env) return;
+        env->name = "Environment_" + std::to_string(index);
+        ec->m_currentEnvironment = Ref<EnvironmentView>(env->GetComponent<EnvironmentView>());
+        auto& notify = env->AddComponent<NotifyOnDestroy>();
+        notify.SetAssetReference(ref);
+        notify.OnDestroyed.Add([self](const AssetReference& r, NotifyOnDestroy& n) {
+            if (EnvironmentController* c = self.get()) c->Remove(r, n);
+        });
+        AddressableController::OnEnvironmentIsLoaded.Raise();
+    });
+}
+
+void EnvironmentController::Remove(const AssetReference&, NotifyOnDestroy& obj) {
+    if (AssetCatalogue* cat = CatalogueOf(*this)) cat->ReleaseInstance(obj.gameObject());
+}
+
+void EnvironmentController::LoadMap() {
+    AssetCatalogue* cat = CatalogueOf(*this);
+    if (!cat || !m_EnvironmentMapAssetRef.RuntimeKeyIsValid()) return;
+    m_mapHandle = cat->LoadAsset(m_EnvironmentMapAssetRef);
+    Ref<EnvironmentController> self(this);
+    m_mapHandle->Completed.Add([self](AsyncOperation& op) {
+        EnvironmentController* ec = self.get();
+        if (!ec || !op.succeeded()) return;
+        ec->m_EnvironmentMap = op.result();
+        AddressableController::OnEnvironmentMapIsLoaded.Raise();
+    });
+}
+
+void EnvironmentController::RemoveMapRef() {
+    if (!m_EnvironmentMapAssetRef.RuntimeKeyIsValid() || !m_EnvironmentMap) return;
+    if (AssetCatalogue* cat = CatalogueOf(*this)) cat->Release(m_EnvironmentMapAssetRef);
+    m_EnvironmentMap.reset();
+}
+
+void EnvironmentController::SetCameraColor() {
+    currentCameraColor = GetCurrentEnvironmentIndex() == kNightEnvironmentIndex ? cameraNightColor : cameraDayColor;
+    // Main and spectator camera alike.
+    for (Camera* cam : scene().FindObjectsOfType<Camera>(true)) cam->backgroundColor = currentCameraColor;
+}
+
+void EnvironmentController::BuildNavMesh() {
+    if (!m_IsToRuntimeNavMeshBaked) return;
+    Log::Warn("BuildNavMesh: no navigation system in this build; the environment's own surface stays");
+    if (m_IsToVisualizeNavMesh) ShowNavMesh();
+}
+
+void EnvironmentController::ShowNavMesh() {
+    Log::Warn("ShowNavMesh: no navigation mesh to show in this build");
+}

@@ -1,0 +1,151 @@
+#include "game/flow/LevelController.h"
+
+#include <cmath>
+
+#include "game/combat/PlayerController.h"
+#include "game/flow/AddressableController.h"
+#include "game/flow/Controller.h"
+#include "game/flow/EnvironmentController.h"
+#include "game/flow/GameController.h"
+#include "game/flow/NotifyOnDestroy.h"
+#include "game/level/LevelView.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/store/PersistentStore.h"
+
+void LevelController::OnEnable() {
+    // Weak: a scene torn down without hooks must not leave a live pointer here.
+    Ref<LevelController> self(this);
+    m_playersHandle = AddressableController::OnPlayersDoneLoaded.Add([self] {
+        if (LevelController* c = self.get()) c->PlayersDoneLoading();
+    });
+    m_wallsHandle = AddressableController::OnWallsDoneLoaded.Add([self] {
+        if (LevelController* c = self.get()) c->WallsDoneLoading();
+    });
+}
+
+void LevelController::OnDisable() {
+    AddressableController::OnPlayersDoneLoaded.Remove(m_playersHandle);
+    AddressableController::OnWallsDoneLoaded.Remove(m_wallsHandle);
+    m_playersHandle = m_wallsHandle = 0;
+}
+
+int LevelController::GetCurrentLevelIndex() { return Prefs::GetInt(KEY_LEVEL, 0); }
+void LevelController::SetCurrentLevelIndex(int value) { Prefs::SetInt(KEY_LEVEL, value); }
+
+void LevelController::PlayersDoneLoading() {
+    isPlayersDoneLoading = true;
+    if (isWallsDoneLoading) LoadLevel();
+}
+
+void LevelController::WallsDoneLoading() {
+    isWallsDoneLoading = true;
+    if (isPlayersDoneLoading) LoadLevel();
+}
+
+void LevelController::LoadLevel() {
+    int index = GetCurrentLevelIndex();
+    const int count = static_cast<int>(m_LevelAssetReferences.size());
+    isPlayingRandomLevel = false;
+    m_TotalLevelCount = count;
+    if (index >= count) {
+        if (isLevelRetry) {
+            // A repeated random level is reported as not random.
+            index = lastLevelIndex;
+            isLevelRetry = false;
+        } else {
+            isPlayingRandomLevel = true;
+            index = Random::Range(0, count);
+        }
+    }
+    Spawn(index);
+}
+
+void LevelController::Spawn(int index) {
+    if (index < 0 || index >= m_TotalLevelCount) {
+        Log::Error("level index {} is outside the level list ({} levels); no level spawned", index, m_TotalLevelCount);
+        return;
+    }
+    const AssetReference ref = m_LevelAssetReferences[static_cast<size_t>(index)];
+    if (!ref.RuntimeKeyIsValid()) {
+        Log::Error("{}: /: level list entry {} is not a valid reference; no level spawned",
+                   ref.key.empty() ? "(empty reference)" : ref.key, index);
+        return;
+    }
+    AssetCatalogue* cat = scene().engine() ? scene().engine()->GetSystem<AssetCatalogue>() : nullptr;
+    if (!cat) {
+        Log::Error("{}: /: no asset catalogue; no level spawned", ref.key);
+        return;
+    }
+    ++m_spawnRequests;
+    m_spawnHandle = cat->InstantiateAsync(ref, scene(), m_SpawnPostion, Quat::identity, nullptr);
+    Ref<LevelController> self(this);
+    m_spawnHandle->Completed.Add([self, index, ref](AsyncOperation& op) {
+        LevelController* lc = self.get();
+        if (!op.succeeded()) {
+            for (const ContentError& e : op.errors()) Log::Error("{}", e.ToString());
+            return;
+        }
+        GameObject* level = op.instance();
+        if (!lc || !level) return;
+        level->name = "Level_" + std::to_string(index);
+        lc->currentLevel = Ref<LevelView>(level->GetComponent<LevelView>());
+        lc->currentLevelName = "level_" + std::to_string(index + 1);
+        lastLevelIndex = index;
+        auto& notify = level->AddComponent<NotifyOnDestroy>();
+        notify.SetAssetReference(ref);
+        notify.OnDestroyed.Add([self](const AssetReference& r, NotifyOnDestroy& n) {
+            if (LevelController* c = self.get()) c->Remove(r, n);
+        });
+        OnLevelSpawned.Raise(index);
+        AddressableController::OnLevelIsLoaded.Raise();
+    });
+}
+
+void LevelController::Remove(const AssetReference&, NotifyOnDestroy& obj) {
+    if (AssetCatalogue* cat = scene().engine() ? scene().engine()->GetSystem<AssetCatalogue>() : nullptr)
+        cat->ReleaseInstance(obj.gameObject());
+}
+
+void LevelController::OnBattleStart() {
+    if (Controller* c = Controller::self()) {
+        if (GameController* gc = c->gameController()) gc->gamePlayStageTime = std::chrono::system_clock::now();
+        if (PlayerController* pc = c->playerController()) {
+            playersBeforeGame = static_cast<int>(pc->selfPlayers.size());
+            opponentPlayersBeforeGame = static_cast<int>(pc->opponentPlayerViews.size());
+        }
+    }
+}
+
+int LevelController::LevelStar(int playersNow, int playersBefore) {
+    const double ratio = static_cast<double>(playersNow) / static_cast<double>(playersBefore);
+    if (ratio > 0.5) return 3;
+    if (ratio > 0.2) return 2;
+    return 1;  // also when the ratio is not a number
+}
+
+int LevelController::CalculateLevelStar(int playersNow) const { return LevelStar(playersNow, playersBeforeGame); }
+
+int LevelController::CalculateLevelProgress(int opponentsNow) const {
+    if (opponentPlayersBeforeGame == 0) return 0;
+    return (opponentPlayersBeforeGame - opponentsNow) * 100 / opponentPlayersBeforeGame;
+}
+
+int LevelController::CalculateDrawingStageProgress(int used, int available) {
+    if (available == 0) return 0;
+    return used * 100 / available;
+}
+
+void LevelController::CheckUnlockLevel(bool isSkipedLevelWithAd, bool playerWon) {
+    if (isSkipedLevelWithAd || playerWon) UnlockLevel();
+}
+
+void LevelController::UnlockLevel() {
+    const int next = GetCurrentLevelIndex() + 1;
+    SetCurrentLevelIndex(next);
+    if (Controller* c = Controller::self())
+        if (EnvironmentController* ec = c->environmentController()) ec->SetNextEnvironmentIndex(next);
+}

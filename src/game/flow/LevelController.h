@@ -1,0 +1,74 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/catalogue/AssetCatalogue.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+
+class LevelView;
+class NotifyOnDestroy;
+
+// Chooses the level (authored ones in order, then random ones, a lost random
+// level repeated on retry), spawns it once both template sets are loaded,
+// and keeps the numbers of one play of it: stars, progress, unlocks.
+class LevelController : public Component {
+public:
+    static constexpr const char* KEY_LEVEL = "key_level";
+
+    std::vector<AssetReference> m_LevelAssetReferences;
+    int m_TotalLevelCount = 0;
+    Ref<LevelView> currentLevel;
+    std::string currentLevelName;
+    bool isPlayingRandomLevel = false;
+    int playersBeforeGame = 0;
+    int opponentPlayersBeforeGame = 0;
+    bool IsSiegeLevel = false;
+    Vector3 m_SpawnPostion{0.f, 0.f, 30.f};
+    bool isPlayersDoneLoading = false;
+    bool isWallsDoneLoading = false;
+    // Survive scene reloads: the memory of the last random level.
+    static inline bool isLevelRetry = false;
+    static inline int lastLevelIndex = 0;
+
+    // Raised with the list index each time a level instance exists.
+    static inline Event<int> OnLevelSpawned;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static int GetCurrentLevelIndex();
+    static void SetCurrentLevelIndex(int value);
+
+    // Unlocks the next level after a skip or a win.
+    void CheckUnlockLevel(bool isSkipedLevelWithAd, bool playerWon);
+    void UnlockLevel();
+
+    // Stars after a win: survivors now against the army at battle start.
+    int CalculateLevelStar(int playersNow) const;
+    static int LevelStar(int playersNow, int playersBefore);
+    // Percentage of the opponent army killed in this battle.
+    int CalculateLevelProgress(int opponentsNow) const;
+    // Percentage of the drawing budget used.
+    static int CalculateDrawingStageProgress(int used, int available);
+
+    // Battle start: records the army sizes from the rosters.
+    void OnBattleStart();
+
+    // Loading gate handlers.
+    void PlayersDoneLoading();
+    void WallsDoneLoading();
+    // Chooses the list index and spawns it.
+    void LoadLevel();
+    void Spawn(int index);
+
+    // Releases the catalogue instance of the level when it is destroyed.
+    void Remove(const AssetReference& ref, NotifyOnDestroy& obj);
+
+    int spawnRequests() const { return m_spawnRequests; }
+
+private:
+    EventHandle m_playersHandle = 0, m_wallsHandle = 0;
+    AssetHandle m_spawnHandle;
+    int m_spawnRequests = 0;
+};

@@ -1,0 +1,48 @@
+#include "game/scene/WallTemplateBuilder.h"
+
+#include <stdexcept>
+
+#include "game/combat/WallView.h"
+#include "game/flow/Layers.h"
+#include "game/flow/NotifyOnDestroy.h"
+#include "game/level/LevelNode.h"
+#include "game/scene/ModelParts.h"
+#include "platform/catalogue/Template.h"
+#include "platform/core/GameObject.h"
+
+void WallTemplateBuilder::Build(const Template& t, GameObject& root) {
+    const WallDef* def = t.Definition<WallDef>();
+    if (!def) throw std::runtime_error("the template carries no wall definition");
+    root.SetLayer(Layers::Wall);
+    auto& wall = root.AddComponent<WallView>();
+    wall.self = def->self;
+    wall.hp = def->hp;
+    wall.hasExplosion = def->explosion;
+    root.AddComponent<NotifyOnDestroy>().SetAssetReference(t.reference());
+
+    GameObject& intact = ModelParts::AddEmpty(root.transform(), "Pieces", Vector3(0.f), Layers::Wall);
+    for (const PieceDef& p : def->pieces)
+        wall.wallTransforms.emplace_back(&ModelParts::AddShape(intact.transform(), p.shape, Layers::Wall));
+    GameObject& broken = ModelParts::AddEmpty(root.transform(), "BrokenPieces", Vector3(0.f), Layers::Wall);
+    for (const PieceDef& p : def->brokenPieces) {
+        GameObject& piece = ModelParts::AddShape(broken.transform(), p.shape, Layers::Wall);
+        for (const ShapeDef& d : p.debris) {
+            ShapeDef local = d;
+            local.position -= p.shape.position;  // debris is authored in wall space
+            ModelParts::AddShape(piece.transform(), local, Layers::Wall);
+        }
+        wall.brokenWallTransforms.emplace_back(&piece);
+    }
+    GameObject& targets = ModelParts::AddEmpty(root.transform(), "TargetPoints", Vector3(0.f), Layers::Wall);
+    int i = 0;
+    for (const Vector3& p : def->targetPoints)
+        wall.targetTransforms.emplace_back(
+            &ModelParts::AddEmpty(targets.transform(), "Target" + std::to_string(i++), p, Layers::Wall));
+    wall.ground = Ref<GameObject>(&ModelParts::AddShape(root.transform(), def->platform, Layers::Wall));
+
+    GameObject& marker = ModelParts::AddEmpty(root.transform(), "TroopMarker", def->troopMarker, Layers::Default);
+    auto& node = marker.AddComponent<LevelNode>();
+    node.isInWallNode = true;
+    node.source = t.reference().key + " /troopMarker";
+    wall.levelNodes.emplace_back(&node);
+}
