@@ -15,6 +15,10 @@ RenderSystem* FindSystem(const Component& c) {
 }
 }  // namespace
 
+Camera::~Camera() {
+    if (m_system) m_system->Unregister(*this);
+}
+
 void Camera::OnEnable() {
     if (RenderSystem* s = FindSystem(*this)) s->Register(*this);
 }

@@ -38,6 +38,7 @@ public:
     // Draw into this texture instead of the window.
     std::shared_ptr<RenderTexture> targetTexture;
 
+    ~Camera() override;
     void OnEnable() override;
     void OnDisable() override;
 

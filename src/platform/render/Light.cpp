@@ -4,6 +4,10 @@
 #include "platform/core/Scene.h"
 #include "platform/render/RenderSystem.h"
 
+Light::~Light() {
+    if (m_system) m_system->Unregister(*this);
+}
+
 void Light::OnEnable() {
     Engine* e = scene().engine();
     if (RenderSystem* s = e ? e->GetSystem<RenderSystem>() : nullptr) s->Register(*this);

@@ -12,6 +12,7 @@ public:
     // Added to every lit surface, whatever its facing.
     Color ambientColor{0.42f, 0.45f, 0.5f, 1.f};
 
+    ~Light() override;
     void OnEnable() override;
     void OnDisable() override;
     Vector3 direction() const;

@@ -5,6 +5,11 @@
 #include "platform/core/Scene.h"
 #include "platform/render/RenderSystem.h"
 
+// Scene teardown may destroy a component without disabling it first.
+Renderer::~Renderer() {
+    if (m_system) m_system->Unregister(*this);
+}
+
 void Renderer::OnEnable() {
     Engine* e = scene().engine();
     if (RenderSystem* s = e ? e->GetSystem<RenderSystem>() : nullptr) s->Register(*this);

@@ -12,6 +12,7 @@ class Renderer : public Component {
 public:
     enum class Kind { Mesh, Line, Trail, Text, Particles };
 
+    ~Renderer() override;
     void OnEnable() override;
     void OnDisable() override;
     Kind kind() const { return m_kind; }

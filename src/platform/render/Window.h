@@ -45,8 +45,9 @@ public:
     // Shows the frame drawn since the last Present.
     void Present();
     // Writes the last frame drawn as PNG: the frame not yet presented if there
-    // is one, else the copy Present() kept (always kept headless; in a window
-    // only after SetKeepLastFrame(true)).
+    // is one, else the copy Present() kept (kept by default headless, in a
+    // window only after SetKeepLastFrame(true); the copy costs a read-back per
+    // frame, so a loop that screenshots before Present can turn it off).
     bool Screenshot(const std::string& path, std::string* error = nullptr);
     PixelImage LastFrame();
     void SetKeepLastFrame(bool keep) { m_keepLastFrame = keep; }

@@ -12,13 +12,22 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 
-// One offscreen GL window for the whole test program; each test gets a fresh
-// engine with a RenderSystem on it.
-inline Window* SharedTestWindow() {
+// One offscreen GL window for the whole test program, closed when the tests
+// end; each test gets a fresh engine with a RenderSystem on it.
+inline std::unique_ptr<Window>& SharedTestWindowSlot() {
     static std::unique_ptr<Window> window;
+    return window;
+}
+class TestWindowCloser : public ::testing::Environment {
+public:
+    void TearDown() override { SharedTestWindowSlot().reset(); }
+};
+inline Window* SharedTestWindow() {
+    std::unique_ptr<Window>& window = SharedTestWindowSlot();
     static bool tried = false;
     if (!tried) {
         tried = true;
+        ::testing::AddGlobalTestEnvironment(new TestWindowCloser);
         window = std::make_unique<Window>();
         WindowOptions o;
         o.width = 540;
