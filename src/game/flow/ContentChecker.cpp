@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "game/flow/UnitType.h"
 #include "game/scene/ContentDefs.h"
+#include "game/scene/ContentSchema.h"
 #include "game/scene/GameContent.h"
 #include "platform/catalogue/AssetCatalogue.h"
 
@@ -85,10 +87,26 @@ std::vector<ContentError> ContentChecker::Check(const std::string& contentDir) {
     }
 
     auto index = loaded.find(GameContent::kCatalogueFile);
-    if (index == loaded.end()) {
-        if (!failed.count(GameContent::kCatalogueFile))
-            out.push_back({GameContent::kCatalogueFile, "/", "missing: the folder needs its catalogue index"});
-    } else if (const CatalogueDef* c = index->second->Definition<CatalogueDef>()) {
+    CatalogueDef partial;
+    const CatalogueDef* c = nullptr;
+    if (index != loaded.end()) {
+        c = index->second->Definition<CatalogueDef>();
+    } else if (!failed.count(GameContent::kCatalogueFile)) {
+        out.push_back({GameContent::kCatalogueFile, "/", "missing: the folder needs its catalogue index"});
+    } else {
+        // The index has problems of its own: still check the lists it does have.
+        std::ifstream in(fs::path(contentDir) / GameContent::kCatalogueFile);
+        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        if (doc.is_object()) {
+            ContentValidator scratch(GameContent::kCatalogueFile);
+            std::any def = ContentSchema::ValidateCatalogue(doc, scratch);
+            if (auto* d = std::any_cast<CatalogueDef>(&def)) {
+                partial = *d;
+                c = &partial;
+            }
+        }
+    }
+    if (c) {
         CheckList(loaded, failed, c->units, "units", "unit", out);
         CheckList(loaded, failed, c->walls, "walls", "wall", out);
         CheckList(loaded, failed, c->environments, "environments", "environment", out);
@@ -100,8 +118,6 @@ std::vector<ContentError> ContentChecker::Check(const std::string& contentDir) {
         for (const auto& [file, t] : loaded)
             if (file != GameContent::kCatalogueFile && !listed.count(file))
                 out.push_back({file, "/", "not listed in catalogue.json"});
-    } else if (index->second->kind() != "catalogue") {
-        out.push_back({GameContent::kCatalogueFile, "/kind", "the index must be a catalogue file"});
     }
 
     std::stable_sort(out.begin(), out.end(), [](const ContentError& a, const ContentError& b) { return a.file < b.file; });
