@@ -1,0 +1,145 @@
+// Content pipeline costs: a scene start up to "level spawned" for the largest
+// authored level, building each unit template, and the object pool against
+// building and destroying.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <thread>
+
+#include "common/Figure.h"
+#include "game/flow/AddressableController.h"
+#include "game/flow/Controller.h"
+#include "game/flow/LevelController.h"
+#include "game/scene/ContentSceneSetup.h"
+#include "game/scene/GameContent.h"
+#include "platform/catalogue/AssetCatalogue.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/pool/ObjectPool.h"
+#include "platform/store/PersistentStore.h"
+
+namespace {
+struct Env {
+    Env() {
+        Time::Reset();
+        Prefs::Bind(&store);
+        catalogue = &engine.AddSystem(ContentSceneSetup::CreateCatalogue(INKFIELD_CONTENT_DIR));
+        std::vector<ContentError> errors;
+        GameContent::LoadIndex(*catalogue, index, errors);
+    }
+    ~Env() {
+        engine.scene().ClearForLoad();
+        Prefs::Bind(nullptr);
+    }
+    PersistentStore store;
+    Engine engine;
+    AssetCatalogue* catalogue;
+    CatalogueDef index;
+};
+
+// One scene start: load every template, spawn the environment and the level, lay it out.
+double StartToLevelSpawned(int levelIndex) {
+    Env env;
+    LevelController::SetCurrentLevelIndex(levelIndex);
+    int spawned = 0;
+    EventSubscription s(LevelController::OnLevelSpawned, [&](int) { ++spawned; });
+    auto t0 = std::chrono::steady_clock::now();
+    Scene& scene = env.engine.scene();
+    GameObject& root = scene.CreateGameObject("Controllers");
+    root.SetActive(false);
+    ContentSceneSetup::AddControllers(scene, root.transform(), env.index);
+    root.AddComponent<Controller>();
+    root.SetActive(true);
+    for (int i = 0; i < 100000 && spawned == 0; ++i) {
+        env.engine.Frame(1.f / 60.f);
+        if (env.catalogue->pendingCount() > 0) std::this_thread::yield();
+    }
+    env.engine.Frame(1.f / 60.f);  // the level's own set-up runs before its first frame
+    auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+void BM_SceneStartToLevelSpawned(benchmark::State& state) {
+    Log::SetLevel(Log::Level::Warn);
+    const int largest = 29;  // level_30, the great siege
+    for (auto _ : state) benchmark::DoNotOptimize(StartToLevelSpawned(largest));
+}
+BENCHMARK(BM_SceneStartToLevelSpawned)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_InstantiateUnit(benchmark::State& state) {
+    Log::SetLevel(Log::Level::Warn);
+    Env env;
+    const std::string& key = env.index.units[static_cast<size_t>(state.range(0))];
+    LoadResult r = env.catalogue->LoadNow(AssetReference(key), "unit");
+    state.SetLabel(r.ok() ? r.result->name() : "?");
+    Scene& scene = env.engine.scene();
+    for (auto _ : state) {
+        GameObject* o = env.catalogue->Instantiate(*r.result, scene, {0, 0, 30}, Quat::identity);
+        Destroy(*o);
+        scene.FlushDestroyed();
+    }
+}
+BENCHMARK(BM_InstantiateUnit)->DenseRange(0, 13)->Unit(benchmark::kMicrosecond);
+
+void BM_PoolSpawnDespawn(benchmark::State& state) {
+    Log::SetLevel(Log::Level::Warn);
+    Env env;
+    LoadResult r = env.catalogue->LoadNow(AssetReference(env.index.units[0]), "unit");
+    GameObject& holder = env.engine.scene().CreateGameObject("pool");
+    holder.SetActive(false);
+    auto& pool = holder.AddComponent<ObjectPool>();
+    pool.preload = 1;
+    pool.SetTemplate(r.result, *env.catalogue);
+    holder.SetActive(true);
+    for (auto _ : state) {
+        GameObject* o = pool.Spawn({1, 0, 30}, Quat::identity);
+        pool.Despawn(*o);
+    }
+}
+BENCHMARK(BM_PoolSpawnDespawn)->Unit(benchmark::kMicrosecond);
+
+// The figures: the start-up cost, and how much a pooled unit saves.
+void Figures() {
+    Log::SetLevel(Log::Level::Warn);
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) best = std::min(best, StartToLevelSpawned(29));
+    PrintFigure("scene_start_to_level_spawned_largest_ms", best, "ms");
+
+    Env env;
+    LoadResult r = env.catalogue->LoadNow(AssetReference(env.index.units[0]), "unit");
+    Scene& scene = env.engine.scene();
+    const int n = 2000;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) {
+        GameObject* o = env.catalogue->Instantiate(*r.result, scene, {0, 0, 30}, Quat::identity);
+        Destroy(*o);
+        scene.FlushDestroyed();
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    GameObject& holder = scene.CreateGameObject("pool");
+    holder.SetActive(false);
+    auto& pool = holder.AddComponent<ObjectPool>();
+    pool.preload = 1;
+    pool.SetTemplate(r.result, *env.catalogue);
+    holder.SetActive(true);
+    auto t2 = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) pool.Despawn(*pool.Spawn({1, 0, 30}, Quat::identity));
+    auto t3 = std::chrono::steady_clock::now();
+    const double build = std::chrono::duration<double, std::micro>(t1 - t0).count() / n;
+    const double pooled = std::chrono::duration<double, std::micro>(t3 - t2).count() / n;
+    PrintFigure("shield_man_instantiate_destroy_us", build, "us");
+    PrintFigure("shield_man_pool_spawn_despawn_us", pooled, "us");
+    PrintFigure("instantiate_over_pool_ratio", build / pooled);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    Figures();
+    benchmark::Shutdown();
+    return 0;
+}
