@@ -90,13 +90,11 @@ public:
     // Most recent world (what Physics:: uses), or none.
     static PhysicsWorld* current();
 
+    // Module use: the opaque state the components work on.
     struct Impl;
+    Impl& impl() const { return *m_impl; }
 
 private:
-    friend class Collider;
-    friend class Rigidbody;
-    friend class ConfigurableJoint;
-    Impl& impl() const { return *m_impl; }
     std::unique_ptr<Impl> m_impl;
 };
 
