@@ -9,7 +9,14 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "game/combat/PlayerController.h"
+#include "game/flow/Controller.h"
+#include "game/flow/EnvironmentController.h"
 #include "game/flow/GlobalData.h"
+#include "game/flow/LevelController.h"
+#include "game/level/LevelView.h"
+#include "game/scene/ContentSceneSetup.h"
+#include "platform/catalogue/AssetCatalogue.h"
 #include "game/scene/GamePlayScene.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -92,6 +99,7 @@ bool GameApp::OpenWindow(std::string& error) {
 void GameApp::CreateSystems() {
     m_engine = std::make_unique<Engine>();
     m_engine->AddSystem(std::make_unique<TweenSystem>());
+    m_engine->AddSystem(ContentSceneSetup::CreateCatalogue(Application::contentPath));
     if (m_window && m_window->IsOpen())
         m_render = &m_engine->AddSystem(std::make_unique<RenderSystem>(*m_window));
     else
@@ -137,6 +145,23 @@ int GameApp::Run() {
     m_engine->ProcessSceneLoad();
 
     m_report.AddSection([](nlohmann::json& j) { j["savedLevelIndex"] = Prefs::GetInt("key_level", 0); });
+    m_report.AddSection([](nlohmann::json& j) {
+        j["environmentIndex"] = EnvironmentController::GetCurrentEnvironmentIndex();
+        Controller* c = Controller::self();
+        LevelController* lc = c ? c->levelController() : nullptr;
+        PlayerController* pc = c ? c->playerController() : nullptr;
+        nlohmann::json level = nullptr;
+        if (lc && lc->currentLevel) {
+            level = {{"name", lc->currentLevelName},
+                     {"random", lc->isPlayingRandomLevel},
+                     {"opponentSize", lc->currentLevel->GetOpponentSize()}};
+        }
+        j["level"] = level;
+        if (pc) {
+            j["opponentUnits"] = pc->opponentPlayerViews.size();
+            j["opponentWalls"] = pc->opponentWalls.size();
+        }
+    });
     m_report.AddSection([this](nlohmann::json& j) {
         j["store"] = {{"path", m_storePath}, {"problem", m_store->problem()}, {"keptAside", m_store->setAsidePath()}};
     });

@@ -7,6 +7,7 @@
 #include "game/flow/Scenes.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "game/scene/ContentSceneSetup.h"
 #include "platform/render/Camera.h"
 
 void GamePlayScene::Register(SceneManager& manager) {
@@ -17,20 +18,6 @@ void GamePlayScene::Build(Scene& scene) {
     BuildNavigator(scene);
     BuildCamera(scene);
     BuildControllers(scene);
-}
-
-void GamePlayScene::BuildCamera(Scene& scene) {
-    // The main camera on its pivot, looking over the battlefield from behind
-    // the player's side (player at -Z, the enemy towards +Z).
-    GameObject& pivot = scene.CreateGameObject("MainCamParent");
-    pivot.transform().SetPosition({0.f, 0.f, 0.f});
-    GameObject& cam = scene.CreateGameObject("Main Camera", &pivot.transform());
-    cam.tag = "MainCamera";
-    cam.transform().SetLocalPosition({0.f, 26.f, -30.f});
-    cam.transform().LookAt({0.f, 0.f, 6.f});
-    auto& camera = cam.AddComponent<Camera>();
-    camera.fieldOfView = 50.f;
-    camera.farClipPlane = 400.f;
 }
 
 void GamePlayScene::BuildNavigator(Scene& scene) {
@@ -47,10 +34,26 @@ void GamePlayScene::BuildNavigator(Scene& scene) {
     root.SetActive(true);
 }
 
+void GamePlayScene::BuildCamera(Scene& scene) {
+    // The main camera hangs behind its pivot; tilting the pivot about X swings
+    // it up and down over the battlefield (player towards -Z, the enemy at +Z).
+    // 25 degrees frames the menu.
+    GameObject& pivot = scene.CreateGameObject("MainCamParent");
+    pivot.transform().SetPosition({0.f, 0.f, 18.f});
+    pivot.transform().SetEulerAngles({25.f, 0.f, 0.f});
+    GameObject& cam = scene.CreateGameObject("Main Camera", &pivot.transform());
+    cam.tag = "MainCamera";
+    cam.transform().SetLocalPosition({0.f, 0.f, -32.f});
+    auto& camera = cam.AddComponent<Camera>();
+    camera.fieldOfView = 40.f;
+    camera.farClipPlane = 400.f;
+}
+
 void GamePlayScene::BuildControllers(Scene& scene) {
     GameObject& root = scene.CreateGameObject("Controllers");
     root.SetActive(false);
     scene.CreateGameObject("GameController", &root.transform()).AddComponent<GameController>();
+    ContentSceneSetup::AddControllers(scene, root.transform());
     root.AddComponent<Controller>();
     root.SetActive(true);
 }
