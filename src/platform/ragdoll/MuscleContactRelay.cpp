@@ -1,0 +1,13 @@
+#include "platform/ragdoll/MuscleContactRelay.h"
+
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ragdoll/Puppet.h"
+
+void MuscleContactRelay::OnCollisionEnter(Collision& c) {
+    Puppet* p = puppet.get();
+    if (!p) return;
+    const bool moving = c.rigidbody && !c.rigidbody->isKinematic();
+    if (moving && p->MuscleIndex(*c.rigidbody) >= 0) return;  // its own parts
+    p->OnMuscleContact(glm::length(c.relativeVelocity), moving);
+}

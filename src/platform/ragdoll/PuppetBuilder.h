@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/anim/HumanoidSkeleton.h"
+
+class Puppet;
+class Scene;
+class Transform;
+
+// Builds the standard humanoid puppet for a skeleton: eleven bodies (pelvis
+// first; hands and feet ride on the lower limbs) as objects named after their
+// bones under a new "Puppet" object, each with a collider on `layer`, joined
+// by limited 6-DOF joints with slerp drives, and the Puppet component on the
+// "Puppet" object. The puppet starts kinematic on the animation.
+class PuppetBuilder {
+public:
+    struct Settings {
+        int layer = 0;
+        // Parent of the "Puppet" object; default: the skeleton root's parent.
+        // Do not move it while the puppet is awake.
+        Transform* parent = nullptr;
+        // Mass of a 1.8 m body of girth 1; it grows with the volume.
+        float mass = 60.f;
+        float friction = 0.7f;
+    };
+
+    static Puppet& Humanoid(Scene& scene, const HumanoidSkeleton& skeleton, const Settings& settings);
+    static Puppet& Humanoid(Scene& scene, const HumanoidSkeleton& skeleton) { return Humanoid(scene, skeleton, Settings{}); }
+
+    // Muscle order of Humanoid().
+    static constexpr HumanBodyBone kMuscleBones[11] = {
+        HumanBodyBone::Hips,          HumanBodyBone::Spine,         HumanBodyBone::Head,
+        HumanBodyBone::LeftUpperArm,  HumanBodyBone::LeftLowerArm,  HumanBodyBone::RightUpperArm,
+        HumanBodyBone::RightLowerArm, HumanBodyBone::LeftUpperLeg,  HumanBodyBone::LeftLowerLeg,
+        HumanBodyBone::RightUpperLeg, HumanBodyBone::RightLowerLeg,
+    };
+};
