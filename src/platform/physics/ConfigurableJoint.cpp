@@ -118,6 +118,25 @@ void PhysicsWorld::Impl::BuildJoint(int slot) {
     if (B) B->body->activate(true);
 }
 
+namespace {
+// The moment the spring sees around one joint axis, as Bullet computes it.
+float EffectiveMass(btGeneric6DofSpring2Constraint& c, int i) {
+    const btRigidBody& a = c.getRigidBodyA();
+    const btRigidBody& b = c.getRigidBodyB();
+    const btVector3 ax = (a.getWorldTransform() * c.getFrameOffsetA()).getBasis().getColumn(i);
+    auto moment = [&](const btRigidBody& body, const btTransform& frame) -> float {
+        if (body.getInvMass() == 0) return 0.f;
+        const float inv = (body.getInvInertiaTensorWorld() * ax).length();
+        return (1.f / body.getInvMass()) * frame.getOrigin().length2() + (inv > 0 ? 1.f / inv : 0.f);
+    };
+    const float ma = moment(a, c.getFrameOffsetA());
+    const float mb = moment(b, c.getFrameOffsetB());
+    if (ma == 0.f) return mb;
+    if (mb == 0.f) return ma;
+    return ma * mb / (ma + mb);
+}
+}  // namespace
+
 void PhysicsWorld::Impl::ApplyJointParams(JointRec& jr) {
     ConfigurableJoint& j = *jr.j;
     btGeneric6DofSpring2Constraint& c = *jr.c;
@@ -160,7 +179,13 @@ void PhysicsWorld::Impl::ApplyJointParams(JointRec& jr) {
         const bool on = j.m_motion[axis] != M::Locked && (d.positionSpring > 0.f || d.positionDamper > 0.f);
         c.enableSpring(axis, on);
         if (!on) continue;
-        c.setStiffness(axis, std::max(0.f, d.positionSpring));
+        // Bullet's own limit (a quarter of the sampling rate) leaves limbs sagging
+        // under gravity; allow twice that frequency, which still keeps the spring stable.
+        float k = std::max(0.f, d.positionSpring);
+        const float m = EffectiveMass(c, i);
+        const float dt = lastDt > 0.f ? lastDt : 0.02f;
+        if (m > 0.f) k = std::min(k, m / (4.f * dt * dt));
+        c.setStiffness(axis, k, false);
         c.setDamping(axis, std::max(0.f, d.positionDamper));
         float t = target[i];
         if (j.m_motion[axis] == M::Limited) {
@@ -190,7 +215,10 @@ void PhysicsWorld::Impl::UpdateLimitedDrives(JointRec& jr) {
         const float err = std::fabs(c.getAngle(i) - c.getRotationalLimitMotor(i)->m_equilibriumPoint);
         float k = d.positionSpring;
         if (err > 1e-4f && k * err > d.maximumForce) k = std::max(0.f, d.maximumForce) / err;
-        c.setStiffness(axis, k);
+        const float m = EffectiveMass(c, i);
+        const float dt = lastDt > 0.f ? lastDt : 0.02f;
+        if (m > 0.f) k = std::min(k, m / (4.f * dt * dt));
+        c.setStiffness(axis, k, false);
     }
 }
 

@@ -976,6 +976,14 @@ void PhysicsWorld::Impl::ExtractContacts() {
                 enter(p);
                 nextPairs.push_back(p);
             }
+        } else if (prevPairs[i].trigger != curPairs[j].trigger) {
+            // A collider switched between trigger and solid: the old contact ends, a new one may begin.
+            exit(prevPairs[i++]);
+            const Pair& p = curPairs[j++];
+            if (p.minDistance < (p.trigger ? kTriggerEnterDistance : kSolidEnterDistance)) {
+                enter(p);
+                nextPairs.push_back(p);
+            }
         } else {
             nextPairs.push_back(curPairs[j]);
             ++i;
