@@ -61,10 +61,19 @@ struct Battle {
     }
     // Average milliseconds of one frame that runs exactly one physics step.
     double MsPerStep(int steps) {
-        const auto t0 = Clock::now();
-        for (int i = 0; i < steps; ++i) engine.Frame(kStep);
-        return Ms(t0, Clock::now()) / steps;
+        physicsMs = 0.0;
+        double total = 0.0;
+        for (int i = 0; i < steps; ++i) {
+            const auto t0 = Clock::now();
+            engine.Frame(kStep);
+            total += Ms(t0, Clock::now());
+            const PhysicsWorld::Stats& st = world->stats();
+            physicsMs += (st.syncSeconds + st.simulateSeconds + st.writeBackSeconds + st.contactSeconds + st.deliverSeconds) * 1000.0;
+        }
+        physicsMs /= steps;
+        return total / steps;
     }
+    double physicsMs = 0.0;
     void Knock(int n) {
         for (int i = 0; i < n; ++i) {
             Puppet& p = *all[static_cast<size_t>(i * static_cast<int>(all.size()) / n)];
@@ -80,6 +89,13 @@ struct Battle {
     std::vector<Puppet*> knocked;
 };
 
+constexpr float kDeg = 0.0174533f;
+// Joint limits of the puppet's muscles (low X, high X, Y, Z), after the pelvis.
+constexpr float kLimits[10][4] = {
+    {-30, 45, 30, 25},  {-40, 50, 60, 30}, {-170, 80, 60, 100}, {-150, 5, 15, 10}, {-170, 80, 60, 100},
+    {-150, 5, 15, 10},  {-110, 45, 30, 45}, {-5, 150, 5, 5},     {-110, 45, 30, 45}, {-5, 150, 5, 5},
+};
+
 // Bare Bullet: ragdolls of the same eleven bodies and ten driven 6-DOF joints.
 struct BareRagdolls {
     explicit BareRagdolls(int count) {
@@ -92,7 +108,7 @@ struct BareRagdolls {
         bodies.push_back(std::make_unique<btRigidBody>(gi));
         world->addRigidBody(bodies.back().get(), 1, -1);
         shapes.push_back(std::move(ground));
-        for (int r = 0; r < count; ++r) AddRagdoll(btVector3(static_cast<float>(r % 20) * 1.6f - 16.f, 0, static_cast<float>(r / 20) * 1.8f), r);
+        for (int r = 0; r < count; ++r) AddRagdoll(btVector3(static_cast<float>(r % 20) * 1.6f - 16.f, 0, static_cast<float>(r / 20) * 6.f));
     }
     struct Part {
         btCollisionShape* shape;
@@ -101,9 +117,7 @@ struct BareRagdolls {
         float mass;
         int parent;
     };
-    void AddRagdoll(btVector3 at, int r) {
-        const HumanoidSkeleton ref{};  // proportions only
-        (void)ref;
+    void AddRagdoll(btVector3 at) {
         const float m = 60.f;
         auto capsule = [&](float rad, float len) {
             shapes.push_back(std::make_unique<btCapsuleShape>(rad, std::max(len - 2 * rad, 0.01f)));
@@ -137,7 +151,8 @@ struct BareRagdolls {
             ci.m_angularDamping = 0.4f;
             bodies.push_back(std::make_unique<btRigidBody>(ci));
             btRigidBody* b = bodies.back().get();
-            b->setLinearVelocity(btVector3(0.3f, 0.4f, -1.f) * (r % 2 ? 8.f : 12.f));
+            // The same knock as the puppets get: an impulse on the pelvis.
+            if (p.parent < 0) b->applyCentralImpulse(btVector3(0.3f, 0.4f, -1.f) * 120.f);
             world->addRigidBody(b, 2, 1 | 2);
             made.push_back(b);
             if (p.parent >= 0) {
@@ -150,17 +165,16 @@ struct BareRagdolls {
                 auto c = std::make_unique<btGeneric6DofSpring2Constraint>(*b, *made[static_cast<size_t>(p.parent)], fa, fb);
                 c->setLinearLowerLimit(btVector3(0, 0, 0));
                 c->setLinearUpperLimit(btVector3(0, 0, 0));
-                c->setAngularLowerLimit(btVector3(-1.5f, -0.5f, -0.7f));
-                c->setAngularUpperLimit(btVector3(1.5f, 0.5f, 0.7f));
+                // The puppet's limits and its muscles: springs toward the rest pose.
+                const float* lim = kLimits[made.size() - 2];
+                c->setAngularLowerLimit(btVector3(lim[0], -lim[2], -lim[3]) * kDeg);
+                c->setAngularUpperLimit(btVector3(lim[1], lim[2], lim[3]) * kDeg);
+                const float mass = std::min(p.mass, q.mass);
                 for (int axis = 3; axis < 6; ++axis) {
-                    c->enableMotor(axis, true);
-                    c->setServo(axis, true);
-                    c->setServoTarget(axis, 0.f);
-                    c->setTargetVelocity(axis, 0.f);
-                    c->setMaxMotorForce(axis, 300.f);
                     c->enableSpring(axis, true);
-                    c->setStiffness(axis, 300.f * p.mass, false);
-                    c->setDamping(axis, 6.f * p.mass, false);
+                    c->setStiffness(axis, 300.f * mass, false);
+                    c->setDamping(axis, 6.f * mass);
+                    c->setEquilibriumPoint(axis, 0.f);
                 }
                 world->addConstraint(c.get(), true);
                 constraints.push_back(std::move(c));
@@ -199,27 +213,45 @@ void BM_BareBullet40Ragdolls(benchmark::State& state) {
 BENCHMARK(BM_BareBullet40Ragdolls)->Unit(benchmark::kMillisecond);
 }  // namespace
 
+// Best of three runs of each measurement: other work on the machine only adds.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    Battle battle(240);
-    const double unhit = battle.MsPerStep(150);
-    PrintFigure("puppets_240_unhit_ms_per_step", unhit, "ms (physics, puppets, animation; one step per frame)");
-    PrintFigure("puppets_240_unhit_physics_ms", battle.world->stats().simulateSeconds * 1000.0, "ms (Bullet's share, last step)");
-
-    battle.Knock(40);
-    battle.engine.Frame(kStep);
-    const double knocked = battle.MsPerStep(50);  // the first second down
-    std::size_t awake = battle.puppets->awakeCount();
+    double unhit = 1e9, unhitPhysics = 0, knocked = 1e9, knockedPhysics = 0, bareMs = 1e9;
+    std::size_t awake = 0;
+    for (int run = 0; run < 3; ++run) {
+        Battle battle(240);
+        const double u = battle.MsPerStep(100);
+        if (u < unhit) unhit = u, unhitPhysics = battle.physicsMs;
+        battle.Knock(40);
+        battle.engine.Frame(kStep);
+        const double k = battle.MsPerStep(50);  // the first second down
+        if (k < knocked) knocked = k, knockedPhysics = battle.physicsMs, awake = battle.puppets->awakeCount();
+        BareRagdolls bare(40);
+        bare.world->stepSimulation(kStep, 0, kStep);
+        bareMs = std::min(bareMs, bare.MsPerStep(50));
+    }
+    PrintFigure("puppets_240_unhit_ms_per_step", unhit, "ms (physics, puppets and animation; one step per frame)");
+    PrintFigure("puppets_240_unhit_physics_ms_per_step", unhitPhysics, "ms (of which the physics world)");
     PrintFigure("puppets_240_with_40_knocked_ms_per_step", knocked, "ms");
+    PrintFigure("puppets_240_with_40_knocked_physics_ms_per_step", knockedPhysics, "ms (of which the physics world)");
     PrintFigure("puppets_awake_after_knock", static_cast<double>(awake));
-
-    BareRagdolls bare(40);
-    bare.world->stepSimulation(kStep, 0, kStep);
-    const double bareMs = bare.MsPerStep(50);
     PrintFigure("bare_bullet_40_ragdolls_ms_per_step", bareMs, "ms");
-    PrintFigure("knocked_vs_bare_bullet_ratio", knocked / bareMs, "x");
+    PrintFigure("knocked_vs_bare_bullet_ratio", knocked / bareMs, "x (whole battle against the 40 ragdolls alone)");
+    PrintFigure("knocked_extra_vs_bare_bullet_ratio", (knocked - unhit) / bareMs,
+                "x (what knocking 40 adds, against the 40 ragdolls alone)");
+
+    // The same 40 ragdolls as puppets with no one else around.
+    double alone = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        Battle b40(40);
+        b40.Knock(40);
+        b40.engine.Frame(kStep);
+        alone = std::min(alone, b40.MsPerStep(50));
+    }
+    PrintFigure("puppets_40_knocked_alone_ms_per_step", alone, "ms");
+    PrintFigure("puppets_40_knocked_alone_vs_bare_bullet_ratio", alone / bareMs, "x");
     benchmark::Shutdown();
     return 0;
 }

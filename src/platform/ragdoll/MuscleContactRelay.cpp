@@ -1,5 +1,6 @@
 #include "platform/ragdoll/MuscleContactRelay.h"
 
+#include "platform/core/GameObject.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ragdoll/Puppet.h"
@@ -9,5 +10,6 @@ void MuscleContactRelay::OnCollisionEnter(Collision& c) {
     if (!p) return;
     const bool moving = c.rigidbody && !c.rigidbody->isKinematic();
     if (moving && p->MuscleIndex(*c.rigidbody) >= 0) return;  // its own parts
-    p->OnMuscleContact(glm::length(c.relativeVelocity), moving);
+    const bool otherPuppet = moving && c.rigidbody->GetComponent<MuscleContactRelay>() != nullptr;
+    p->OnMuscleContact(glm::length(c.relativeVelocity), moving, otherPuppet);
 }

@@ -111,10 +111,7 @@ void Puppet::Initiate() {
     for (Muscle& m : muscles) m.rigidbody->SetIsKinematic(true);
     ReadTargets(Time::fixedDeltaTime());
     FollowTargets(true);
-    // The joints take the pose they are first simulated in as rest: this one.
-    for (Muscle& m : muscles)
-        if (m.parent >= 0)
-            m.startRelative = glm::inverse(muscles[static_cast<size_t>(m.parent)].targetRotation) * m.targetRotation;
+    SetJointsEnabled(false);
 
     if (m_behaviours.empty() && transform().parent())
         for (PuppetBehaviour* b : transform().parent()->gameObject().GetComponentsInChildren<PuppetBehaviour>(true))
@@ -124,6 +121,11 @@ void Puppet::Initiate() {
             b->m_initiated = true;
             b->OnInitiate();
         }
+}
+
+void Puppet::SetJointsEnabled(bool on) {
+    for (Muscle& m : muscles)
+        if (m.joint) m.joint->SetEnabled(on);
 }
 
 void Puppet::ApplyInternalCollisions() {
@@ -157,6 +159,7 @@ void Puppet::SetMode(PuppetMode m) {
     if (!m_initiated) return;
     if (m == PuppetMode::Kinematic) {
         for (Muscle& mu : muscles) mu.rigidbody->SetIsKinematic(true);
+        SetJointsEnabled(false);
         m_awake = false;
         m_frozen = false;
         m_blend = 1.f;
@@ -174,6 +177,13 @@ void Puppet::WakeUp() {
     m_awake = true;
     m_settle = 0.f;
     m_blend = 1.f;
+    // Joints of kinematic bodies would only burden the solver: they exist
+    // while awake, and take the pose they are added in as their rest.
+    SetJointsEnabled(true);
+    for (Muscle& m : muscles)
+        if (m.parent >= 0)
+            m.startRelative = glm::inverse(muscles[static_cast<size_t>(m.parent)].rigidbody->transform().rotation()) *
+                              m.rigidbody->transform().rotation();
     for (Muscle& m : muscles) {
         m.rigidbody->SetIsKinematic(false);
         // Keep the momentum of the animation (a walking puppet stumbles on).
@@ -200,9 +210,9 @@ Vector3 Puppet::MuscleVelocity(int muscle) const {
     return m_frozen ? Vector3(0.f) : m.targetVelocity;
 }
 
-void Puppet::OnMuscleContact(float relativeSpeed, bool otherIsMovingBody) {
+void Puppet::OnMuscleContact(float relativeSpeed, bool otherIsMovingBody, bool otherIsRagdoll) {
     if (!m_initiated || m_mode == PuppetMode::Kinematic || (m_awake && !m_frozen)) return;
-    if (otherIsMovingBody && relativeSpeed >= wakeSpeed) WakeUp();
+    if (otherIsMovingBody && relativeSpeed >= (otherIsRagdoll ? wakeSpeedFromRagdolls : wakeSpeed)) WakeUp();
 }
 
 float Puppet::EffectiveMuscleWeight(const Muscle& m) const {
@@ -326,6 +336,7 @@ void Puppet::GoToSleep() {
         m_blendFromRot[i] = muscles[i].rigidbody->rotation();
         muscles[i].rigidbody->SetIsKinematic(true);
     }
+    SetJointsEnabled(false);
     m_awake = false;
     m_settle = 0.f;
     m_blend = sleepBlendTime > 0.f ? 0.f : 1.f;
@@ -334,6 +345,7 @@ void Puppet::GoToSleep() {
 
 void Puppet::Freeze() {
     for (Muscle& m : muscles) m.rigidbody->SetIsKinematic(true);
+    SetJointsEnabled(false);
     m_frozen = true;
     m_settle = 0.f;
     onSleep.Raise();

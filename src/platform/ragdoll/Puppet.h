@@ -38,7 +38,7 @@ struct Muscle {
     // Set up when the puppet starts.
     Vector3 bodyOffset{0.f};                      // body position in the bone's frame
     Quaternion bodyRotationOffset{1.f, 0.f, 0.f, 0.f};  // bone rotation -> body rotation
-    Quaternion startRelative{1.f, 0.f, 0.f, 0.f};  // rotation relative to the parent body at start
+    Quaternion startRelative{1.f, 0.f, 0.f, 0.f};  // rotation relative to the parent body when the joint was added
     Quaternion jointFrame{1.f, 0.f, 0.f, 0.f};
     // This step's target pose of the body (world) and its speed.
     Vector3 targetPosition{0.f};
@@ -98,6 +98,9 @@ public:
     float sleepDelay = 0.4f;
     float sleepBlendTime = 0.15f;
     float wakeSpeed = 2.f;  // relative speed of a contact that wakes it
+    // The same for the parts of another ragdoll: bodies that fall against a
+    // standing puppet do not topple it, bodies thrown into it do.
+    float wakeSpeedFromRagdolls = 6.f;
     float deadSettleSpeed = 0.12f;
     float deadSettleDelay = 0.8f;
     // Size of the puppet (sleep tolerances scale with it).
@@ -136,7 +139,7 @@ public:
 
     // Engine use: called by PuppetSystem after animation, and by the muscles' contact relays.
     void MapToTargets();
-    void OnMuscleContact(float relativeSpeed, bool otherIsMovingBody);
+    void OnMuscleContact(float relativeSpeed, bool otherIsMovingBody, bool otherIsRagdoll);
     bool initiated() const { return m_initiated; }
 
     void Start() override;
@@ -155,6 +158,7 @@ private:
     void GoToSleep();
     void Freeze();
     void ApplyInternalCollisions();
+    void SetJointsEnabled(bool on);
     float EffectiveMuscleWeight(const Muscle& m) const;
 
     PuppetState m_state = PuppetState::Alive;
