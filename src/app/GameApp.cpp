@@ -23,7 +23,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/input/InputSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ragdoll/PuppetSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/DevOverlay.h"
+#include "platform/ui/UISystem.h"
 #include "platform/render/Window.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/tween/TweenSystem.h"
@@ -98,12 +105,41 @@ bool GameApp::OpenWindow(std::string& error) {
 
 void GameApp::CreateSystems() {
     m_engine = std::make_unique<Engine>();
-    m_engine->AddSystem(std::make_unique<TweenSystem>());
-    m_engine->AddSystem(ContentSceneSetup::CreateCatalogue(Application::contentPath));
-    if (m_window && m_window->IsOpen())
-        m_render = &m_engine->AddSystem(std::make_unique<RenderSystem>(*m_window));
-    else
-        m_render = &m_engine->AddSystem(std::make_unique<RenderSystem>(m_options.width, m_options.height));
+    Engine& e = *m_engine;
+    const bool gl = m_window && m_window->IsOpen();
+    const int w = gl ? m_window->pixelWidth() : m_options.width;
+    const int h = gl ? m_window->pixelHeight() : m_options.height;
+
+    InputSystem& input = e.AddSystem(std::make_unique<InputSystem>(w, h));
+    e.AddSystem(std::make_unique<PhysicsWorld>());
+    e.AddSystem(std::make_unique<PuppetSystem>());
+    e.AddSystem(std::make_unique<TweenSystem>());
+    e.AddSystem(std::make_unique<AnimationSystem>());
+    e.AddSystem(ContentSceneSetup::CreateCatalogue(Application::contentPath));
+    m_render = gl ? &e.AddSystem(std::make_unique<RenderSystem>(*m_window))
+                  : &e.AddSystem(std::make_unique<RenderSystem>(w, h));
+    e.AddSystem(std::make_unique<UISystem>(UISystem::OutputTo(*m_render), w, h));
+    AudioSystem::Options audio;
+    audio.openDevice = !Application::isHeadless;
+    e.AddSystem(std::make_unique<AudioSystem>(audio));
+
+    DevOverlay* overlay = nullptr;
+    if (gl && !Application::isHeadless) {
+        overlay = &e.AddSystem(std::make_unique<DevOverlay>());
+        if (!overlay->AttachToCurrentContext()) overlay = nullptr;
+    }
+    if (overlay) {
+        overlay->AddRow("phase", [] { return std::string(GlobalData::PhaseName()); });
+        overlay->AddRow("key_level", [] { return std::to_string(Prefs::GetInt("key_level", 0)); });
+        overlay->AddRow("key_environment", [] { return std::to_string(Prefs::GetInt("key_environment", 0)); });
+        overlay->AddRow("VIRTUAL_CURRENCY", [] { return std::to_string(Prefs::GetInt("VIRTUAL_CURRENCY", 0)); });
+        overlay->AddRow("time scale", [] { return std::to_string(Time::timeScale()); });
+    }
+    if (gl)
+        m_window->SetEventCallback([&input, overlay](const void* ev) {
+            if (overlay) overlay->HandleSdlEvent(ev);
+            if (!overlay || !overlay->wantsPointer()) input.HandleSdlEvent(ev);
+        });
 }
 
 int GameApp::Run() {
