@@ -1,0 +1,36 @@
+#pragma once
+// Private to the nav module: Detour types stay here.
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <array>
+#include <vector>
+
+#include "platform/nav/NavMeshSystem.h"
+
+class NavMeshAgent;
+
+struct NavMeshSystem::Impl {
+    Impl();
+    ~Impl();
+
+    // Takes ownership of Detour nav mesh data (dtAlloc'ed) and moves the crowd onto it.
+    bool SetNavMeshData(unsigned char* data, int size, std::string& error);
+
+    void AddAgent(NavMeshAgent& a);
+    void RemoveAgent(NavMeshAgent& a);
+    // Places an agent in the crowd at pos (snapped to the mesh); false when off the mesh.
+    bool Insert(NavMeshAgent& a, const Vector3& pos);
+    void Extract(NavMeshAgent& a);
+    dtCrowdAgentParams Params(const NavMeshAgent& a) const;
+    bool Nearest(const Vector3& p, const float* extents, dtPolyRef& ref, Vector3& out) const;
+    bool RequestTarget(NavMeshAgent& a);
+
+    dtNavMesh* nav = nullptr;
+    dtNavMeshQuery* query = nullptr;
+    dtCrowd* crowd = nullptr;
+    dtQueryFilter filter;
+    std::array<NavMeshAgent*, NavMeshSystem::kMaxAgents> slots{};
+    std::vector<NavMeshAgent*> agents;  // every registered agent, in the crowd or waiting for a mesh
+};

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+
+#include "platform/core/CoreTestEnv.h"
+#include "platform/core/GameObject.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/NavMeshSystem.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace {
+constexpr int kGround = 0;
+constexpr int kWall = 8;
+
+// A 30 x 30 field (top at y = 0) with a surface that walks on layer 0 and is carved by layer 8.
+struct NavEnv : CoreTestEnv {
+    NavEnv() {
+        engine.AddSystem(std::make_unique<PhysicsWorld>());
+        nav = &engine.AddSystem(std::make_unique<NavMeshSystem>());
+        Block("ground", {0, -0.5f, 0}, {30, 1, 30}, kGround);
+        GameObject& s = scene().CreateGameObject("surface");
+        surface = &s.AddComponent<NavMeshSurface>();
+        surface->layerMask = 1u << kGround;
+        surface->obstacleLayerMask = 1u << kWall;
+        surface->agentRadius = 0.5f;
+        surface->cellSize = 0.2f;
+    }
+    GameObject& Block(const std::string& name, Vector3 pos, Vector3 size, int layer) {
+        GameObject& o = scene().CreateGameObject(name);
+        o.SetLayer(layer);
+        o.transform().SetPosition(pos);
+        o.AddComponent<BoxCollider>().SetSize(size);
+        return o;
+    }
+    NavMeshAgent& Agent(const std::string& name, Vector3 pos) {
+        GameObject& o = scene().CreateGameObject(name);
+        o.transform().SetPosition(pos);
+        return o.AddComponent<NavMeshAgent>();
+    }
+    // Runs frames until done() or the time runs out; returns the frames run.
+    template <class F>
+    int RunUntil(F done, float seconds) {
+        int n = 0;
+        for (; n < seconds * 60 && !done(); ++n) Frames(1);
+        return n;
+    }
+    NavMeshSystem* nav;
+    NavMeshSurface* surface;
+};
+}  // namespace
+
+TEST(NavMesh, AgentWalksAroundAWallToItsDestination) {
+    NavEnv env;
+    env.Block("wall", {-5, 1.5f, 0}, {20, 3, 1}, kWall);  // x from -15 to 5
+    ASSERT_TRUE(env.surface->BuildNavMesh()) << env.surface->lastError();
+    NavMeshAgent& a = env.Agent("unit", {0, 0, -6});
+    ASSERT_TRUE(a.isOnNavMesh());
+    ASSERT_TRUE(a.SetDestination({0, 0, 6}));
+    float maxX = -100;
+    bool crossedWall = false;
+    env.RunUntil(
+        [&] {
+            const Vector3 p = a.transform().position();
+            maxX = std::max(maxX, p.x);
+            if (std::fabs(p.z) < 0.5f && p.x < 5.3f) crossedWall = true;
+            return !a.pathPending() && a.remainingDistance() < 0.05f;
+        },
+        30.f);
+    EXPECT_LT(glm::length(a.transform().position() - Vector3(0, 0, 6)), 0.3f);
+    EXPECT_GT(maxX, 5.4f) << "went round the end of the wall";
+    EXPECT_FALSE(crossedWall);
+    EXPECT_EQ(a.pathStatus(), NavMeshPathStatus::PathComplete);
+    // The object faces where it walked last (towards -x, back to the middle).
+    EXPECT_LT(a.transform().forward().x, 0.f);
+}
+
+TEST(NavMesh, RebuildAfterAddingAWallMakesNewPathsAvoidIt) {
+    NavEnv env;
+    ASSERT_TRUE(env.surface->BuildNavMesh());
+    NavMeshPath path;
+    ASSERT_TRUE(env.nav->CalculatePath({0, 0, -6}, {0, 0, 6}, path));
+    EXPECT_NEAR(path.Length(), 12.f, 0.2f);
+    EXPECT_EQ(path.corners.size(), 2u);
+    const NavMeshTriangulation before = env.nav->CalculateTriangulation();
+
+    NavMeshAgent& walker = env.Agent("walker", {2, 0, -6});
+    walker.SetDestination({2, 0, 6});
+    env.Frames(30);
+    const Vector3 mid = walker.transform().position();
+    EXPECT_GT(mid.z, -5.f) << "walking straight";
+
+    env.Block("castle", {0, 1.5f, 0}, {16, 3, 1}, kWall);  // x from -8 to 8
+    ASSERT_TRUE(env.surface->BuildNavMesh());
+    ASSERT_TRUE(env.nav->CalculatePath({0, 0, -6}, {0, 0, 6}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_GT(path.Length(), 2 * std::sqrt(8.5f * 8.5f + 36.f) - 0.5f);
+    for (const Vector3& c : path.corners) EXPECT_TRUE(std::fabs(c.x) > 8.f || std::fabs(c.z) > 0.5f);
+    // The walking agent kept its place and its destination, and now goes round.
+    EXPECT_LT(glm::length(walker.transform().position() - mid), 0.2f);
+    float maxX = 0;
+    env.RunUntil(
+        [&] {
+            maxX = std::max(maxX, std::fabs(walker.transform().position().x));
+            return walker.remainingDistance() < 0.05f;
+        },
+        30.f);
+    EXPECT_GT(maxX, 8.4f);
+    EXPECT_LT(glm::length(walker.transform().position() - Vector3(2, 0, 6)), 0.3f);
+
+    const NavMeshTriangulation after = env.nav->CalculateTriangulation();
+    ASSERT_FALSE(after.indices.empty());
+    EXPECT_EQ(after.areas.size() * 3, after.indices.size());
+    for (int i : after.indices) ASSERT_LT(i, (int)after.vertices.size());
+    EXPECT_NE(after.indices.size(), before.indices.size());
+    // No triangle lies inside the castle's footprint.
+    for (std::size_t t = 0; t < after.indices.size(); t += 3) {
+        const Vector3 c = (after.vertices[after.indices[t]] + after.vertices[after.indices[t + 1]] +
+                           after.vertices[after.indices[t + 2]]) / 3.f;
+        EXPECT_FALSE(std::fabs(c.x) < 7.5f && std::fabs(c.z) < 0.4f) << c.x << " " << c.z;
+    }
+}
+
+TEST(NavMesh, CrossingAgentsAvoidEachOtherOnlyWithAvoidance) {
+    for (bool avoid : {true, false}) {
+        NavEnv env;
+        ASSERT_TRUE(env.surface->BuildNavMesh());
+        NavMeshAgent& a = env.Agent("a", {-6, 0, 0});
+        NavMeshAgent& b = env.Agent("b", {6, 0, 0.05f});
+        for (NavMeshAgent* x : {&a, &b})
+            x->SetObstacleAvoidanceType(avoid ? ObstacleAvoidanceType::HighQualityObstacleAvoidance
+                                              : ObstacleAvoidanceType::NoObstacleAvoidance);
+        a.SetDestination({6, 0, 0});
+        b.SetDestination({-6, 0, 0.05f});
+        float closest = 100;
+        env.RunUntil(
+            [&] {
+                closest = std::min(closest, glm::length(a.transform().position() - b.transform().position()));
+                return a.remainingDistance() < 0.05f && b.remainingDistance() < 0.05f;
+            },
+            20.f);
+        if (avoid) {
+            EXPECT_GT(closest, 0.8f) << "radii 0.5 each";
+            EXPECT_LT(glm::length(a.transform().position() - Vector3(6, 0, 0)), 0.3f);
+            EXPECT_LT(glm::length(b.transform().position() - Vector3(-6, 0, 0.05f)), 0.3f);
+        } else {
+            EXPECT_LT(closest, 0.3f) << "walk through each other";
+        }
+    }
+}
+
+TEST(NavMesh, DisabledAgentStaysPutAndLeavesTheCrowd) {
+    NavEnv env;
+    ASSERT_TRUE(env.surface->BuildNavMesh());
+    NavMeshAgent& a = env.Agent("a", {-6, 0, 0});
+    NavMeshAgent& other = env.Agent("other", {0, 0, 0});
+    a.SetDestination({6, 0, 0});
+    env.Frames(40);
+    EXPECT_EQ(env.nav->agentCount(), 2);
+    a.SetEnabled(false);
+    const Vector3 p = a.transform().position();
+    EXPECT_GT(p.x, -5.f);
+    other.SetDestination({-6, 0, 0});  // walks through where a stands: a is no longer an obstacle
+    env.Frames(120);
+    EXPECT_EQ(a.transform().position(), p);
+    EXPECT_EQ(env.nav->agentCount(), 1);
+    EXPECT_FALSE(a.isOnNavMesh());
+    // Deactivating the object does the same.
+    other.gameObject().SetActive(false);
+    EXPECT_EQ(env.nav->agentCount(), 0);
+}
+
+TEST(NavMesh, LargestAccelerationReachesFullSpeedAtOnce) {
+    NavEnv env;
+    ASSERT_TRUE(env.surface->BuildNavMesh());
+    NavMeshAgent& fast = env.Agent("fast", {-6, 0, 0});
+    NavMeshAgent& slow = env.Agent("slow", {-6, 0, 5});
+    fast.SetAcceleration(FLT_MAX);
+    slow.SetAcceleration(1.f);
+    fast.SetDestination({6, 0, 0});
+    slow.SetDestination({6, 0, 5});
+    env.RunUntil([&] { return glm::length(fast.velocity()) > 0.f; }, 1.f);
+    EXPECT_GT(glm::length(fast.velocity()), 0.95f * fast.speed());
+    EXPECT_LT(glm::length(slow.velocity()), 0.1f);
+    env.Frames(10);
+    EXPECT_TRUE(std::isfinite(fast.transform().position().x));
+}
+
+TEST(NavMesh, StoppingDistanceWarpSampleAndPartialPaths) {
+    NavEnv env;
+    // A closed pen: nothing outside reaches its inside.
+    env.Block("n", {8, 1.5f, 11}, {7, 3, 1}, kWall);
+    env.Block("s", {8, 1.5f, 5}, {7, 3, 1}, kWall);
+    env.Block("e", {11, 1.5f, 8}, {1, 3, 7}, kWall);
+    env.Block("w", {5, 1.5f, 8}, {1, 3, 7}, kWall);
+    ASSERT_TRUE(env.surface->BuildNavMesh());
+
+    NavMeshHit hit;
+    ASSERT_TRUE(env.nav->SamplePosition({1, 1.5f, 1}, hit, 2.f));
+    EXPECT_NEAR(hit.position.y, 0.f, 0.15f);
+    EXPECT_NEAR(hit.position.x, 1.f, 0.01f);
+    EXPECT_FALSE(env.nav->SamplePosition({1, 10, 1}, hit, 2.f)) << "too far above";
+    EXPECT_FALSE(env.nav->SamplePosition({40, 0, 40}, hit, 2.f)) << "off the field";
+
+    NavMeshAgent& a = env.Agent("a", {-8, 0, -8});
+    a.SetStoppingDistance(2.f);
+    a.SetDestination({2, 0, -8});
+    env.Frames(2);
+    env.RunUntil([&] { return !a.pathPending() && glm::length(a.velocity()) < 0.01f; }, 10.f);
+    EXPECT_NEAR(a.transform().position().x, 0.f, 0.15f) << "stopped two short";
+    EXPECT_EQ(a.pathStatus(), NavMeshPathStatus::PathComplete);
+
+    EXPECT_TRUE(a.Warp({-3, 2, 3}));
+    EXPECT_NEAR(a.transform().position().y, 0.f, 0.15f);
+    EXPECT_NEAR(a.transform().position().x, -3.f, 0.01f);
+    EXPECT_FALSE(a.hasPath());
+
+    a.SetStoppingDistance(0.f);
+    EXPECT_TRUE(a.SetDestination({8, 0, 8}));  // inside the pen
+    env.Frames(10);
+    EXPECT_EQ(a.pathStatus(), NavMeshPathStatus::PathPartial);
+    EXPECT_FALSE(a.SetDestination({100, 0, 100})) << "no mesh there";
+}
