@@ -85,7 +85,7 @@ public:
     // Pinning: the share of a body's error in velocity corrected per step is
     // (pinWeight * muscle pinWeight)^pinPow, reduced with distance by the falloff.
     float pinPow = 4.f;
-    float pinDistanceFalloff = 5.f;
+    float pinDistanceFalloff = 20.f;
     // Dead muscles keep this share of their strength.
     float deadMuscleWeight = 0.02f;
 
@@ -93,7 +93,7 @@ public:
     bool canSleep = true;
     float sleepPinWeight = 0.45f;
     float sleepMuscleWeight = 0.5f;
-    float sleepPositionTolerance = 0.06f;  // metres, per metre of the puppet's scale
+    float sleepPositionTolerance = 0.12f;  // metres, per metre of the puppet's scale
     float sleepSpeedTolerance = 0.6f;      // m/s relative to the target
     float sleepDelay = 0.4f;
     float sleepBlendTime = 0.15f;
