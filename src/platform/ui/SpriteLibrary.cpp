@@ -24,8 +24,7 @@ float Segment(Vector2 p, Vector2 a, Vector2 b, float w) {
     return glm::length(pa - ba * h) - w;
 }
 // Convex polygon, points in either winding.
-float Poly(Vector2 p, std::initializer_list<Vector2> pts) {
-    std::vector<Vector2> v(pts);
+float Poly(Vector2 p, std::vector<Vector2> v) {
     float area = 0.f;
     for (size_t i = 0; i < v.size(); ++i) {
         const Vector2 a = v[i], b = v[(i + 1) % v.size()];
@@ -99,17 +98,17 @@ Sdf IconShape(const std::string& n) {
         return [](V p) { return Union(RingD(p, {0, 0}, 0.78f, 0.1f), Disc(p, {0, 0}, 0.5f)); };
     if (n == "star")
         return [](V p) {
-            // Five-pointed star as a union of five triangles around a pentagon.
+            // A pentagon with five tips whose bases reach inside it, so no seam shows.
+            std::vector<V> pentagon;
             float d = 1e9f;
             for (int i = 0; i < 5; ++i) {
                 const float a = Mathf::PI / 2.f + static_cast<float>(i) * 2.f * Mathf::PI / 5.f;
-                const V tip{0.9f * std::cos(a), 0.9f * std::sin(a)};
-                const V l{0.36f * std::cos(a - Mathf::PI / 5.f), 0.36f * std::sin(a - Mathf::PI / 5.f)};
-                const V r{0.36f * std::cos(a + Mathf::PI / 5.f), 0.36f * std::sin(a + Mathf::PI / 5.f)};
-                d = Union(d, Poly(p, {l, tip, r}));
-                d = Union(d, Poly(p, {{0, 0}, l, r}));
+                const float l = a - Mathf::PI / 5.f, r = a + Mathf::PI / 5.f;
+                pentagon.push_back({0.38f * std::cos(l), 0.38f * std::sin(l)});
+                d = Union(d, Poly(p, {{0.3f * std::cos(l), 0.3f * std::sin(l)}, {0.92f * std::cos(a), 0.92f * std::sin(a)},
+                                      {0.3f * std::cos(r), 0.3f * std::sin(r)}}));
             }
-            return d;
+            return Union(d, Poly(p, pentagon));
         };
     if (n == "lock")
         return [](V p) {
