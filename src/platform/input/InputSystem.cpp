@@ -129,6 +129,14 @@ void InputSystem::HandleSdlEvent(const void* sdlEvent) {
             }
             return;
         }
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                // Follow the drawable, which is what the game's pixels are.
+                int pw = 0, ph = 0;
+                if (SDL_Window* w = SDL_GetWindowFromID(e.window.windowID)) SDL_GL_GetDrawableSize(w, &pw, &ph);
+                if (pw > 0 && ph > 0) SetScreenSize(pw, ph);
+            }
+            return;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const KeyCode k = MapKey(e.key.keysym.sym);

@@ -13,7 +13,7 @@ public:
     static constexpr int kOrder = -100;
 
     // Window size in pixels, used to turn SDL's top-left coordinates (and
-    // touch fractions) into bottom-left pixels.
+    // touch fractions) into bottom-left pixels. Window resize events update it.
     explicit InputSystem(int screenWidth = 540, int screenHeight = 960);
     ~InputSystem() override;
 
