@@ -571,6 +571,12 @@ void PhysicsWorld::Impl::BuildBody(int slot) {
     }
     body.setCollisionFlags(flags);
     body.updateInertiaTensor();
+    // Sleep by speed at the body's rim rather than raw angular speed, so that
+    // small parts (hands, feet) that barely tremble may rest too.
+    if (!kinematic) {
+        const float gyration = std::sqrt(std::max(1e-8f, (inertia.x() + inertia.y() + inertia.z()) / (3.f * mass)));
+        body.setSleepingThresholds(0.5f, std::clamp(0.3f / gyration, 1.f, 8.f));
+    }
     const btTransform frame = BodyFrameFromObject(b);
     body.setWorldTransform(frame);
     body.setInterpolationWorldTransform(frame);
