@@ -386,17 +386,19 @@ void PhysicsWorld::Impl::UnbuildCollider(int slot) {
             const bool wasSolid = std::find(b.solids.begin(), b.solids.end(), slot) != b.solids.end();
             EraseValue(b.solids, slot);
             EraseValue(b.triggers, slot);
-            if (wasSolid) {
-                // The body still points at the old shape until it is rebuilt: rebuild before the shape goes.
-                BuildBody(r.body);
-            }
+            if (wasSolid) MarkBodyDirty(r.body);
         }
     }
     r.body = -1;
     r.childIndex = -1;
     r.built = false;
-    r.shape.reset();
-    r.meshArray.reset();
+    // A body may still use the shape until its rebuild: keep it until the next flush.
+    if (r.shape) graveyardShapes.push_back(std::move(r.shape));
+    if (r.meshArray) graveyardMeshes.push_back(std::move(r.meshArray));
+    if (!r.meshVerts.empty()) graveyardVerts.push_back(std::move(r.meshVerts));
+    if (!r.meshIndices.empty()) graveyardIndices.push_back(std::move(r.meshIndices));
+    r.meshVerts.clear();
+    r.meshIndices.clear();
 }
 
 void PhysicsWorld::Impl::BuildCollider(int slot) {
@@ -691,6 +693,12 @@ void PhysicsWorld::Impl::Flush() {
             j.paramsDirty = false;
         }
         if (!dirtyColliders.empty() || !dirtyBodies.empty() || !dirtyJoints.empty()) anyDirty = true;
+    }
+    if (!anyDirty) {
+        graveyardShapes.clear();
+        graveyardMeshes.clear();
+        graveyardVerts.clear();
+        graveyardIndices.clear();
     }
     if (orderDirty) {
         orderDirty = false;

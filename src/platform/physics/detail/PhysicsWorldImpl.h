@@ -201,6 +201,11 @@ struct PhysicsWorld::Impl {
     std::uint32_t nextSerial = 1;
     float lastDt = 0.02f;
 
+    // Shapes of removed colliders, freed once the bodies that used them are rebuilt.
+    std::vector<std::unique_ptr<btCollisionShape>> graveyardShapes;
+    std::vector<std::unique_ptr<btTriangleIndexVertexArray>> graveyardMeshes;
+    std::vector<std::vector<float>> graveyardVerts;
+    std::vector<std::vector<int>> graveyardIndices;
     std::vector<Pair> prevPairs, curPairs, nextPairs;
     std::vector<Event> events;
     std::vector<Collider*> scratchColliders;
