@@ -9,9 +9,14 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "InputScript.h"
 #include "game/combat/PlayerController.h"
+#include "game/flow/AddressableController.h"
+#include "game/flow/Navigation.h"
+#include "platform/render/Camera.h"
 #include "game/flow/Controller.h"
 #include "game/flow/EnvironmentController.h"
+#include "game/flow/GameController.h"
 #include "game/flow/GlobalData.h"
 #include "game/flow/LevelController.h"
 #include "game/level/LevelView.h"
@@ -39,6 +44,7 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr long kDemoFrames = 600;
+constexpr long kScriptFrameCap = 60L * 60 * 30;  // half an hour of game at 60 fps
 constexpr float kFrameSeconds = 1.f / 60.f;
 
 std::string DefaultDataDir() {
@@ -52,17 +58,30 @@ std::string DefaultDataDir() {
 }
 
 std::string DefaultContentDir() {
-    // Next to the executable's source tree when run from a build folder, else ./content.
-    for (const char* candidate : {"content", "../content", "../../content", "../../../content"})
-        if (fs::is_directory(candidate)) return fs::absolute(candidate).lexically_normal().string();
+    // ./content, then next to the executable or up to four folders above it
+    // (a build folder inside the source tree), then the source tree it was built from.
+    std::vector<fs::path> candidates{"content"};
+    if (char* base = SDL_GetBasePath()) {
+        fs::path p(base);
+        SDL_free(base);
+        for (int up = 0; up <= 4 && !p.empty(); ++up, p = p.parent_path()) candidates.push_back(p / "content");
+    }
+    candidates.emplace_back(INKFIELD_SOURCE_CONTENT_DIR);
+    for (const auto& c : candidates)
+        if (fs::is_regular_file(c / "catalogue.json")) return fs::absolute(c).lexically_normal().string();
     return "content";
 }
 }  // namespace
+
+struct LoadedScript {
+    InputScript script;
+};
 
 GameApp::GameApp(AppOptions options) : m_options(std::move(options)) {}
 
 GameApp::~GameApp() {
     // The scene and its systems go before the GL context they draw into.
+    m_scriptSubscriptions.clear();
     m_engine.reset();
     m_window.reset();
     Prefs::Bind(nullptr);
@@ -165,6 +184,8 @@ int GameApp::Run() {
     Log::Info("Inkfield {} starting: seed {}, data {}, content {}", Application::version, m_options.seed,
               m_options.dataDir, Application::contentPath);
 
+    if (!LoadScript()) return 2;
+
     m_store = std::make_unique<PersistentStore>();
     if (!m_store->Open(m_storePath)) Log::Warn("saved state: {}", m_store->problem());
     Prefs::Bind(m_store.get());
@@ -176,6 +197,7 @@ int GameApp::Run() {
     }
     if (m_window->IsOpen()) m_window->SetKeepLastFrame(true);
     CreateSystems();
+    if (!StartScript()) return 2;
     GamePlayScene::Register(m_engine->sceneManager());
     m_engine->sceneManager().LoadScene(0);
     m_engine->ProcessSceneLoad();
@@ -207,7 +229,83 @@ int GameApp::Run() {
     else
         RunWindowed();
     Finish();
+    if (m_script) {
+        const ScriptResult& r = m_script->result();
+        if (r.status == ScriptResult::Status::Running) {
+            std::fprintf(stderr, "inkfield: %s:%d: the run ended before the script did (line %d)\n",
+                         m_options.scriptFile.c_str(), m_script->currentLine(), m_script->currentLine());
+            return 3;
+        }
+        std::fprintf(r.status == ScriptResult::Status::Failed ? stderr : stdout, "%s\n", r.Describe().c_str());
+        if (r.status == ScriptResult::Status::Failed) return 3;
+    }
     return 0;
+}
+
+bool GameApp::LoadScript() {
+    if (m_options.scriptFile.empty()) return true;
+    m_loadedScript = std::make_unique<LoadedScript>();
+    std::vector<ScriptError> errors;
+    if (InputScript::Load(m_options.scriptFile, m_loadedScript->script, errors)) return true;
+    for (auto& e : errors) std::fprintf(stderr, "%s\n", e.Describe().c_str());
+    return false;
+}
+
+bool GameApp::StartScript() {
+    if (!m_loadedScript) return true;
+    ScriptHooks hooks;
+    hooks.currentPhase = [] { return std::string(GlobalData::PhaseName()); };
+    hooks.storeValue = [this](const std::string& key) -> std::optional<std::string> {
+        auto& values = m_store->values();
+        auto it = values.find(key);
+        if (it == values.end()) return std::nullopt;
+        if (auto* i = std::get_if<int>(&it->second)) return std::to_string(*i);
+        if (auto* f = std::get_if<float>(&it->second)) return fmt::format("{}", *f);
+        return std::get<std::string>(it->second);
+    };
+    hooks.screenshot = [this](const std::string& file, std::string* error) {
+        if (!m_window->IsOpen()) {
+            if (error) *error = "no GL context to take a screenshot with";
+            return false;
+        }
+        return m_window->Screenshot(file, error);
+    };
+    hooks.worldToScreen = [this](const Vector3& world) -> std::optional<Vector2> {
+        Camera* cam = Camera::main(m_engine->scene());
+        if (!cam) return std::nullopt;
+        Vector3 p = cam->WorldToScreenPoint(world);
+        if (p.z <= 0.f) return std::nullopt;
+        return Vector2(p.x, p.y);
+    };
+    m_script = &m_engine->AddSystem(
+        std::make_unique<InputScriptRunner>(*m_engine, std::move(m_loadedScript->script), std::move(hooks)));
+    ScriptEvents& ev = m_script->events();
+    ev.AddCondition("loaded", [] {
+        Controller* c = Controller::self();
+        LevelController* lc = c ? c->levelController() : nullptr;
+        return lc && lc->currentLevel;
+    });
+    // The game's named moments, fired as they happen.
+    auto relay = [this, &ev](Event<>& e, const char* name) {
+        ev.AddEvent(name);
+        m_scriptSubscriptions.emplace_back(e, [&ev, name] { ev.Fire(name); });
+    };
+    relay(AddressableController::OnPlayersDoneLoaded, "OnPlayersDoneLoaded");
+    relay(AddressableController::OnWallsDoneLoaded, "OnWallsDoneLoaded");
+    relay(AddressableController::OnLevelIsLoaded, "OnLevelIsLoaded");
+    relay(AddressableController::OnEnvironmentIsLoaded, "OnEnvironmentIsLoaded");
+    relay(AddressableController::OnDoneLoadingEverything, "OnDoneLoadingEverything");
+    relay(Navigation::OnSceneLoadStarted, "OnSceneLoadStarted");
+    relay(Navigation::OnSceneLoadFinished, "OnSceneLoadFinished");
+    relay(GameController::OnPhaseChanged, "OnPhaseChanged");
+    const auto problems = m_script->Validate();
+    for (auto& e : problems) std::fprintf(stderr, "%s\n", e.Describe().c_str());
+    return problems.empty();
+}
+
+bool GameApp::LoopDone() const {
+    if (m_options.frames > 0 && m_framesRun >= m_options.frames) return true;
+    return m_script && m_script->finished();
 }
 
 void GameApp::AfterFrame() {
@@ -228,7 +326,7 @@ void GameApp::AfterFrame() {
 void GameApp::RunWindowed() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
-    while (!m_window->ShouldClose() && (m_options.frames <= 0 || m_framesRun < m_options.frames)) {
+    while (!m_window->ShouldClose() && !LoopDone()) {
         m_window->PumpEvents();
         const auto now = Clock::now();
         const float dt = std::chrono::duration<float>(now - last).count();
@@ -241,9 +339,10 @@ void GameApp::RunWindowed() {
 }
 
 void GameApp::RunHeadless() {
-    const long frames = m_options.frames > 0 ? m_options.frames : kDemoFrames;
+    // A script runs to its end (its waits have time-outs); otherwise --frames or the demo's length.
+    const long frames = m_options.frames > 0 ? m_options.frames : (m_script ? kScriptFrameCap : kDemoFrames);
     const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < frames; ++i) {
+    for (long i = 0; i < frames && !LoopDone(); ++i) {
         if (m_window->IsOpen()) m_window->PumpEvents();
         m_engine->Frame(kFrameSeconds);
         AfterFrame();

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "AppOptions.h"
+#include "platform/core/Event.h"
 #include "RunReport.h"
 
 class Engine;
 class PersistentStore;
 class Window;
 class RenderSystem;
+class InputScriptRunner;
 
 // The executable's life: data folder, log, store, engine and its systems, the
 // scene, the frame loop, the report.
@@ -27,6 +29,11 @@ private:
     void RunWindowed();
     // After each frame: report, screenshot sequence.
     void AfterFrame();
+    // Loads --script; false (errors printed) when it cannot be parsed.
+    bool LoadScript();
+    // Adds the runner with the game's hooks and named events; false on unknown names.
+    bool StartScript();
+    bool LoopDone() const;
     void Finish();
     void PrintSummary() const;
 
@@ -36,6 +43,9 @@ private:
     std::unique_ptr<Window> m_window;
     std::unique_ptr<Engine> m_engine;
     RenderSystem* m_render = nullptr;
+    InputScriptRunner* m_script = nullptr;
+    std::unique_ptr<struct LoadedScript> m_loadedScript;
+    std::vector<EventSubscription> m_scriptSubscriptions;
     RunReport m_report;
     long m_framesRun = 0;
 };

@@ -1,0 +1,2 @@
+wait-until loaded 20
+expect phase battle
