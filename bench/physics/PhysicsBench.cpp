@@ -45,7 +45,13 @@ StepCost RagdollSteps(int n, bool joints, float spacing, int steps) {
     for (int i = 0; i < n; ++i)
         s.ragdolls.push_back(BuildRagdoll(s.engine.scene(), {(i % perRow - perRow / 2) * spacing, 0, (i / perRow) * spacing * 1.5f}, joints));
     auto walk = [&](int k) {
-        for (auto& r : s.ragdolls) r.hips->SetVelocity({0, 0, (k % 100) < 50 ? 0.8f : -0.8f});
+        const Vector3 v(0, 0, (k % 100) < 50 ? 0.8f : -0.8f);
+        for (auto& r : s.ragdolls) {
+            if (joints)
+                r.hips->SetVelocity(v);
+            else
+                for (Rigidbody* b : r.bodies) b->SetVelocity(v);
+        }
     };
     for (int k = 0; k < 25; ++k) {
         walk(k);
@@ -172,7 +178,7 @@ int main(int argc, char** argv) {
         loose[i] = RagdollSteps(counts[i], false, 1.5f, steps).ms;
         PrintFigure("physics step, " + std::to_string(counts[i]) + " ragdolls (15 bodies, 14 driven joints)",
                     jointed[i], "ms");
-        PrintFigure("physics step, " + std::to_string(counts[i]) + " ragdolls' bodies without joints", loose[i], "ms");
+        PrintFigure("physics step, " + std::to_string(counts[i]) + " ragdolls' bodies held in pose without joints", loose[i], "ms");
         PrintFigure("joints' share of the step, " + std::to_string(counts[i]) + " ragdolls",
                     1.0 - loose[i] / jointed[i], "");
     }

@@ -95,6 +95,8 @@ inline Ragdoll BuildRagdoll(Scene& scene, const Vector3& at, bool withJoints) {
     }
     r.hips = r.bodies[0];
     // The hips are held upright at standing height, as a standing unit's are.
-    r.hips->SetConstraints(FreezeRotation | FreezePositionY);
+    // Without joints every body is held so, to keep the same pose and contacts.
+    for (Rigidbody* b : r.bodies)
+        if (b == r.hips || !withJoints) b->SetConstraints(FreezeRotation | FreezePositionY);
     return r;
 }

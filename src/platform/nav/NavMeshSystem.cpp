@@ -183,6 +183,18 @@ NavMeshSystem::~NavMeshSystem() {
 
 void NavMeshSystem::OnInput() { UpdateAgents(Time::deltaTime()); }
 
+void NavMeshSystem::OnSceneUnloading() {
+    Impl& im = *m_impl;
+    for (NavMeshAgent* a : im.agents) a->m_index = -1;
+    im.slots.fill(nullptr);
+    dtFreeCrowd(im.crowd);
+    dtFreeNavMeshQuery(im.query);
+    dtFreeNavMesh(im.nav);
+    im.crowd = nullptr;
+    im.query = nullptr;
+    im.nav = nullptr;
+}
+
 void NavMeshSystem::UpdateAgents(float dt) {
     Impl& im = *m_impl;
     if (!im.crowd) {

@@ -47,6 +47,8 @@ public:
 
     int order() const override { return -50; }
     void OnInput() override;
+    // The mesh belongs to the scene: a load drops it until a surface builds again.
+    void OnSceneUnloading() override;
     // Moves the crowd by dt seconds and places the agents' objects (OnInput calls it).
     void UpdateAgents(float dt);
 
