@@ -223,3 +223,34 @@ TEST(NavMesh, StoppingDistanceWarpSampleAndPartialPaths) {
     EXPECT_EQ(a.pathStatus(), NavMeshPathStatus::PathPartial);
     EXPECT_FALSE(a.SetDestination({100, 0, 100})) << "no mesh there";
 }
+
+TEST(NavMesh, RegisteredSourcesAddWalkableAreasOfTheirOwn) {
+    NavEnv env;
+    // A bridge deck beyond the field's east edge, from another module, as area 2.
+    NavMeshBuildSource deck;
+    deck.vertices = {{15, 0, -3}, {25, 0, -3}, {25, 0, 3}, {15, 0, 3}};
+    deck.indices = {0, 1, 2, 0, 2, 3};
+    deck.area = 2;
+    env.surface->AddSource(deck);
+    ASSERT_TRUE(env.surface->BuildNavMesh()) << env.surface->lastError();
+    NavMeshHit hit;
+    ASSERT_TRUE(env.nav->SamplePosition({20, 0, 0}, hit, 1.f));
+    EXPECT_EQ(hit.area, 2);
+    ASSERT_TRUE(env.nav->SamplePosition({0, 0, 0}, hit, 1.f));
+    EXPECT_EQ(hit.area, 0);
+    const NavMeshTriangulation t = env.nav->CalculateTriangulation();
+    EXPECT_NE(std::find(t.areas.begin(), t.areas.end(), 2), t.areas.end());
+    EXPECT_NE(std::find(t.areas.begin(), t.areas.end(), 0), t.areas.end());
+    NavMeshPath path;
+    ASSERT_TRUE(env.nav->CalculatePath({0, 0, 0}, {22, 0, 0}, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete) << "the deck joins the field";
+    // Bad settings are refused with a reason, and nothing is built from no geometry.
+    env.surface->agentSlope = 95.f;
+    EXPECT_FALSE(env.surface->BuildNavMesh());
+    EXPECT_NE(env.surface->lastError().find("slope"), std::string::npos);
+    env.surface->agentSlope = 45.f;
+    env.surface->layerMask = 1u << 20;
+    env.surface->ClearSources();
+    EXPECT_FALSE(env.surface->BuildNavMesh());
+    EXPECT_TRUE(env.nav->hasNavMesh()) << "the previous mesh stays";
+}
