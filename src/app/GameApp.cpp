@@ -367,16 +367,31 @@ void GameApp::Finish() {
     }
     if (!m_report.Write(m_reportPath, m_options.seed, m_framesRun, error)) Log::Error("{}", error);
     Log::Info("run ended after {} frames in phase {}", m_framesRun, m_report.finalPhase());
-    if (m_options.demo) PrintSummary();
+    if (m_options.demo) {
+        // The demo leaves a picture of where it ended.
+        const std::string shot = (fs::path(m_options.dataDir) / "demo.png").string();
+        if (m_options.screenshotFile.empty() && m_window->IsOpen() && m_window->Screenshot(shot, nullptr))
+            m_demoShot = shot;
+        PrintSummary();
+    }
 }
 
 void GameApp::PrintSummary() const {
+    const nlohmann::json j = m_report.ToJson(m_options.seed, m_framesRun);
     std::printf("Inkfield headless demo\n");
     std::printf("  frames run:     %ld (%.1f s of game time)\n", m_framesRun, Time::timeAsDouble());
     std::printf("  phases:        ");
     for (auto& c : m_report.changes()) std::printf(" %s@%.2fs", c.phase.c_str(), c.time);
     std::printf("\n  final phase:    %s\n", m_report.finalPhase().c_str());
+    if (j.contains("level") && j["level"].is_object())
+        std::printf("  level:          %s (opponent size %d)\n",
+                    j["level"]["name"].get<std::string>().c_str(), j["level"]["opponentSize"].get<int>());
+    else
+        std::printf("  level:          none spawned\n");
+    std::printf("  environment:    %d\n", j.value("environmentIndex", 0));
+    std::printf("  enemy army:     %d units, %d walls\n", j.value("opponentUnits", 0), j.value("opponentWalls", 0));
     std::printf("  saved level:    %d\n", Prefs::GetInt("key_level", 0));
+    if (!m_demoShot.empty()) std::printf("  screenshot:     %s\n", m_demoShot.c_str());
     std::printf("  report:         %s\n", m_reportPath.c_str());
     std::printf("  log:            %s\n", m_logPath.c_str());
 }

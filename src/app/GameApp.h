@@ -38,7 +38,7 @@ private:
     void PrintSummary() const;
 
     AppOptions m_options;
-    std::string m_logPath, m_storePath, m_reportPath;
+    std::string m_logPath, m_storePath, m_reportPath, m_demoShot;
     std::unique_ptr<PersistentStore> m_store;
     std::unique_ptr<Window> m_window;
     std::unique_ptr<Engine> m_engine;
