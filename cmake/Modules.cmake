@@ -34,7 +34,9 @@ endfunction()
 function(ink_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  ink_test(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
+  if(sources)
+    ink_test(${name} SOURCES ${sources} DEPS ${ARG_DEPS})
+  endif()
 endfunction()
 
 # ink_bench(NAME DEPS targets...): a Google Benchmark program from the .cpp files

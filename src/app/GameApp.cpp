@@ -31,6 +31,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/InputSystem.h"
+#include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ragdoll/PuppetSystem.h"
 #include "platform/render/RenderSystem.h"
@@ -131,6 +132,7 @@ void GameApp::CreateSystems() {
 
     InputSystem& input = e.AddSystem(std::make_unique<InputSystem>(w, h));
     e.AddSystem(std::make_unique<PhysicsWorld>());
+    e.AddSystem(std::make_unique<NavMeshSystem>());
     e.AddSystem(std::make_unique<PuppetSystem>());
     e.AddSystem(std::make_unique<TweenSystem>());
     e.AddSystem(std::make_unique<AnimationSystem>());

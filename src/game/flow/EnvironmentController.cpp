@@ -1,5 +1,7 @@
 #include "game/flow/EnvironmentController.h"
 
+#include <algorithm>
+
 #include "game/flow/AddressableController.h"
 #include "game/flow/EnvironmentView.h"
 #include "game/flow/NotifyOnDestroy.h"
@@ -7,7 +9,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/NavMeshSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/store/PersistentStore.h"
 
 namespace {
@@ -106,10 +114,51 @@ void EnvironmentController::SetCameraColor() {
 
 void EnvironmentController::BuildNavMesh() {
     if (!m_IsToRuntimeNavMeshBaked) return;
-    Log::Warn("BuildNavMesh: no navigation system in this build; the environment's own surface stays");
+    GameObject* surfaceObject = navMeshSurface.get();
+    NavMeshSurface* surface = surfaceObject ? surfaceObject->GetComponent<NavMeshSurface>() : nullptr;
+    if (!surface) {
+        Log::Warn("BuildNavMesh: the environment has no walkable surface to build");
+        return;
+    }
+    // From the scene as it is now, so castle walls placed meanwhile count.
+    if (!surface->BuildNavMesh()) Log::Error("BuildNavMesh: {}", surface->lastError());
     if (m_IsToVisualizeNavMesh) ShowNavMesh();
 }
 
 void EnvironmentController::ShowNavMesh() {
-    Log::Warn("ShowNavMesh: no navigation mesh to show in this build");
+    NavMeshSystem* nav = scene().engine() ? scene().engine()->GetSystem<NavMeshSystem>() : nullptr;
+    if (!nav) return;
+    const NavMeshTriangulation tri = nav->CalculateTriangulation();
+    // One mesh, its triangles grouped by area in first-seen order, each area its own colour.
+    auto mesh = std::make_shared<Mesh>();
+    std::vector<int> order;
+    for (int a : tri.areas)
+        if (std::find(order.begin(), order.end(), a) == order.end()) order.push_back(a);
+    const Color palette[] = {{0.2f, 0.6f, 1.f, 0.45f}, {1.f, 0.4f, 0.2f, 0.45f}, {0.3f, 1.f, 0.4f, 0.45f},
+                             {1.f, 0.9f, 0.2f, 0.45f}};
+    for (size_t k = 0; k < order.size(); ++k)
+        for (size_t t = 0; t < tri.areas.size(); ++t) {
+            if (tri.areas[t] != order[k]) continue;
+            for (int c = 0; c < 3; ++c) {
+                MeshVertex v;
+                v.position = tri.vertices[static_cast<size_t>(tri.indices[t * 3 + c])] + Vector3(0.f, 0.05f, 0.f);
+                v.normal = {0.f, 1.f, 0.f};
+                v.color = palette[k % 4];
+                mesh->indices.push_back(static_cast<std::uint32_t>(mesh->vertices.size()));
+                mesh->vertices.push_back(v);
+            }
+        }
+    mesh->MarkChanged();
+    if (!m_navMeshView) {
+        GameObject& view = scene().CreateGameObject("NavMeshView");
+        view.AddComponent<MeshFilter>(mesh);
+        auto material = std::make_shared<Material>();
+        material->transparent = true;
+        material->lit = false;
+        view.AddComponent<MeshRenderer>(material);
+        m_navMeshView = Ref<GameObject>(&view);
+    } else if (auto* f = m_navMeshView->GetComponent<MeshFilter>()) {
+        f->mesh = mesh;
+    }
+    m_navMeshView->SetActive(true);
 }

@@ -52,9 +52,10 @@ public:
     void LoadEnvironment() { Spawn(GetCurrentEnvironmentIndex()); }
     void LoadMap();
     void SetCameraColor();
-    // Rebuilding the walkable surface needs the navigation module; until it
-    // is wired these only honour their switches.
+    // Builds the walkable surface again from the scene (after the player's
+    // castle is placed); shows it when asked.
     void BuildNavMesh();
+    // Draws the navigation mesh's triangles, one colour per area.
     void ShowNavMesh();
     void RemoveMapRef();
     void Remove(const AssetReference& ref, NotifyOnDestroy& obj);
@@ -64,5 +65,6 @@ public:
 private:
     int m_totalEnvironmentCount = 0;
     int m_spawnRequests = 0;
+    Ref<GameObject> m_navMeshView;
     AssetHandle m_spawnHandle, m_mapHandle;
 };

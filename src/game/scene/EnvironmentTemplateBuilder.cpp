@@ -6,6 +6,8 @@
 #include "game/flow/Layers.h"
 #include "game/scene/ModelParts.h"
 #include "platform/catalogue/Template.h"
+#include "platform/nav/NavMeshSurface.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Light.h"
@@ -26,6 +28,10 @@ void EnvironmentTemplateBuilder::Build(const Template& t, GameObject& root) {
     ground.transform().SetLocalScale(Vector3(def->groundSize.x / 10.f, 1.f, def->groundSize.y / 10.f));
     ground.AddComponent<MeshFilter>(Mesh::Primitive(PrimitiveType::Plane));
     ground.AddComponent<MeshRenderer>(ModelParts::MaterialFor(def->groundColour));
+    // A slab under the plane: units stand on it and the walkable surface is built from it.
+    auto& groundBox = ground.AddComponent<BoxCollider>();
+    groundBox.SetSize({10.f, 1.f, 10.f});
+    groundBox.SetCenter({0.f, -0.5f, 0.f});
 
     GameObject& light = ModelParts::AddEmpty(root.transform(), "Light", Vector3(0.f, 30.f, 0.f), Layers::Default);
     light.transform().SetLocalEulerAngles(def->light.rotation);
@@ -35,10 +41,28 @@ void EnvironmentTemplateBuilder::Build(const Template& t, GameObject& root) {
     l.ambientColor = def->light.ambient;
 
     GameObject& scenery = ModelParts::AddEmpty(root.transform(), "Scenery", Vector3(0.f), Layers::Default);
-    for (const SceneryDef& s : def->scenery)
-        ModelParts::AddShape(scenery.transform(), s.shape, s.obstacle ? Layers::Env_Obstacle : Layers::Default);
+    for (const SceneryDef& s : def->scenery) {
+        GameObject& prop =
+            ModelParts::AddShape(scenery.transform(), s.shape, s.obstacle ? Layers::Env_Obstacle : Layers::Default);
+        if (!s.obstacle) continue;
+        // Obstacles block units and are carved out of the walkable surface.
+        auto& box = prop.AddComponent<BoxCollider>();
+        box.SetSize(s.shape.size);
+        box.SetCenter({0.f, s.shape.size.y * 0.5f, 0.f});
+    }
 
     GameObject& surface = ModelParts::AddEmpty(root.transform(), "WalkableSurface", def->walkable.center, Layers::Ground);
+    auto& nav = surface.AddComponent<NavMeshSurface>();
+    const WalkableDef& w = def->walkable;
+    nav.layerMask = Layers::Mask(Layers::Ground) | Layers::Mask(Layers::Wall);
+    nav.obstacleLayerMask = Layers::Mask(Layers::Env_Obstacle);
+    nav.agentRadius = w.agentRadius;
+    nav.agentHeight = w.agentHeight;
+    nav.agentClimb = w.stepHeight;
+    nav.agentSlope = w.maxSlope;
+    nav.cellSize = w.cellSize;
+    nav.cellHeight = w.cellHeight;
+    nav.buildOnStart = true;  // the environment's own baked surface
     view.navMeshSurface = Ref<GameObject>(&surface);
     (void)scene;
 }
