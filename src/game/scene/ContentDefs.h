@@ -24,6 +24,9 @@ struct ShapeDef {
 struct PropDef {
     ShapeDef shape;
     std::string bone;
+    // On a Mount prop of a rider or an engine: the bone of the mount's rig it
+    // moves with (placed as authored, relative to the mount). Empty: still.
+    std::string rigBone;
     bool sideColoured = false;  // takes the side's colour (self or opponent)
 };
 
@@ -74,6 +77,9 @@ struct UnitDef {
     float currentAttackInterval = 1.f;
     float normalPinWeight = 0.5f;
     AttackerDef attacker;
+    // The attack clip a humanoid plays (Club, ShieldBash, Bow, ...); empty:
+    // the attacker kind's own.
+    std::string attackAnimation;
     std::vector<WeaponDef> weapons;
     std::vector<std::string> components;  // further behaviours the unit carries
     std::optional<ProjectileDef> projectile;

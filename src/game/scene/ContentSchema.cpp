@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 
 #include "game/scene/ContentDefs.h"
+#include "platform/anim/BoarRig.h"
+#include "platform/anim/CatapultRig.h"
+#include "platform/anim/HumanoidClips.h"
+#include "platform/anim/HumanoidSkeleton.h"
 
 using nlohmann::json;
 using J = ContentValidator;
@@ -98,16 +102,42 @@ const std::vector<std::string>& ProjectileKinds() {
     return k;
 }
 const std::vector<std::string>& BoneNames() {
-    static const std::vector<std::string> k = {"Hips",       "Spine",      "Head",       "UpperArm_L", "LowerArm_L",
-                                               "UpperArm_R", "LowerArm_R", "UpperLeg_L", "LowerLeg_L", "UpperLeg_R",
-                                               "LowerLeg_R", "Mount"};
+    static const std::vector<std::string> k = [] {
+        std::vector<std::string> out;
+        for (int i = 0; i < kHumanBoneCount; ++i) out.emplace_back(HumanBoneName(static_cast<HumanBodyBone>(i)));
+        out.emplace_back("Mount");
+        return out;
+    }();
     return k;
+}
+const std::vector<std::string>& AttackAnimations() {
+    static const std::vector<std::string> k = [] {
+        std::vector<std::string> out;
+        for (int i = 1; i < kHumanoidAttackCount; ++i) out.emplace_back(HumanoidAttackName(static_cast<HumanoidAttack>(i)));
+        return out;
+    }();
+    return k;
+}
+const std::vector<std::string>& RigBoneNames(const std::string& rig) {
+    static const std::vector<std::string> boar = [] {
+        std::vector<std::string> out;
+        for (int i = 0; i < BoarRig::kBoneCount; ++i) out.emplace_back(BoarRig::BoneName(static_cast<BoarRig::Bone>(i)));
+        return out;
+    }();
+    static const std::vector<std::string> catapult = [] {
+        std::vector<std::string> out;
+        for (int i = 0; i < CatapultRig::kBoneCount; ++i)
+            out.emplace_back(CatapultRig::BoneName(static_cast<CatapultRig::Bone>(i)));
+        return out;
+    }();
+    static const std::vector<std::string> none;
+    return rig == "rider" ? boar : rig == "engine" ? catapult : none;
 }
 
 std::any ValidateUnit(const json& doc, J& v) {
     UnitDef u;
     v.KnownKeys(doc, "", {"version", "kind", "name", "unitType", "isNewSystem", "movementSpeed", "damagePower", "hp",
-                          "currentAttackInterval", "normalPinWeight", "attacker", "weapons", "components",
+                          "currentAttackInterval", "normalPinWeight", "attacker", "attackAnimation", "weapons", "components",
                           "projectile", "look", "notes"});
     ReadUnitType(doc, "", "unitType", v, u.unitType, false);
     v.Bool(doc, "", "isNewSystem", u.isNewSystem);
@@ -133,6 +163,8 @@ std::any ValidateUnit(const json& doc, J& v) {
         if (u.attacker.minTimeToAttack > u.attacker.maxTimeToAttack)
             v.Error(p + "/maxTimeToAttack", fmt::format("must not be below minTimeToAttack ({})", u.attacker.minTimeToAttack));
     }
+
+    v.Enum(doc, "", "attackAnimation", AttackAnimations(), u.attackAnimation, "attack animation", false);
 
     Each(v.Array(doc, "", "weapons", true, 0, 4), "/weapons", [&](const json& w, const std::string& p) {
         WeaponDef d;
@@ -192,12 +224,24 @@ std::any ValidateUnit(const json& doc, J& v) {
         v.Colour(*l, p, "opponentColour", u.look.opponentColour, false);
         Each(v.Array(*l, p, "props", false, 0, 16), p + "/props", [&](const json& pr, const std::string& pp) {
             PropDef d;
-            if (!ReadShape(pr, pp, v, d.shape, kShapes, {"bone", "sideColoured"})) return;
+            if (!ReadShape(pr, pp, v, d.shape, kShapes, {"bone", "rigBone", "sideColoured"})) return;
             v.Enum(pr, pp, "bone", BoneNames(), d.bone, "bone");
+            if (pr.contains("rigBone")) {
+                const std::vector<std::string>& rigBones = RigBoneNames(u.look.rig);
+                if (rigBones.empty())
+                    v.Error(pp + "/rigBone", "only riders and engines have a mount rig (this unit's rig is \"" +
+                                                 u.look.rig + "\")");
+                else if (d.bone != "Mount")
+                    v.Error(pp + "/rigBone", "only a prop on the Mount rides on the mount's rig");
+                else
+                    v.Enum(pr, pp, "rigBone", rigBones, d.rigBone, "mount rig bone", false);
+            }
             v.Bool(pr, pp, "sideColoured", d.sideColoured, false);
             u.look.props.push_back(std::move(d));
         });
     }
+    if (!u.attackAnimation.empty() && u.look.rig == "engine")
+        v.Error("/attackAnimation", "an engine plays its own rig's clips; leave attackAnimation out");
     return u;
 }
 

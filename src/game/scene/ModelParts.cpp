@@ -28,13 +28,13 @@ GameObject& AddEmpty(Transform& parent, const std::string& name, const Vector3& 
     return o;
 }
 
-GameObject& AddShape(Transform& parent, const ShapeDef& s, int layer, MeshRenderer** renderer) {
-    GameObject& o = AddEmpty(parent, s.name.empty() ? s.shape : s.name, s.position, layer);
-    o.transform().SetLocalEulerAngles(s.rotation);
-    GameObject& mesh = o.scene().CreateGameObject("Mesh", &o.transform());
-    mesh.SetLayer(layer);
+namespace {
+// The primitive for a shape and the scale that gives it the shape's size; a
+// cone's primitive stands on its base, so it gets a centring offset.
+PrimitiveType Primitive(const ShapeDef& s, Vector3& scale, Vector3& offset) {
     PrimitiveType type = PrimitiveType::Box;
-    Vector3 scale = s.size;
+    scale = s.size;
+    offset = Vector3(0.f);
     if (s.shape == "sphere") {
         type = PrimitiveType::Sphere;
     } else if (s.shape == "capsule") {
@@ -45,7 +45,7 @@ GameObject& AddShape(Transform& parent, const ShapeDef& s, int layer, MeshRender
         scale.y *= 0.5f;
     } else if (s.shape == "cone") {
         type = PrimitiveType::Cone;
-        mesh.transform().SetLocalPosition({0.f, -0.5f * s.size.y, 0.f});  // centred like the others
+        offset = {0.f, -0.5f * s.size.y, 0.f};  // centred like the others
     } else if (s.shape == "tree") {
         type = PrimitiveType::Tree;
         scale /= 3.f;  // about 3 high
@@ -55,11 +55,37 @@ GameObject& AddShape(Transform& parent, const ShapeDef& s, int layer, MeshRender
         type = PrimitiveType::Flag;
         scale /= 2.5f;
     }
+    return type;
+}
+}  // namespace
+
+GameObject& AddShape(Transform& parent, const ShapeDef& s, int layer, MeshRenderer** renderer) {
+    GameObject& o = AddEmpty(parent, s.name.empty() ? s.shape : s.name, s.position, layer);
+    o.transform().SetLocalEulerAngles(s.rotation);
+    GameObject& mesh = o.scene().CreateGameObject("Mesh", &o.transform());
+    mesh.SetLayer(layer);
+    Vector3 scale, offset;
+    const PrimitiveType type = Primitive(s, scale, offset);
+    if (offset != Vector3(0.f)) mesh.transform().SetLocalPosition(offset);
     mesh.transform().SetLocalScale(scale);
     mesh.AddComponent<MeshFilter>(Mesh::Primitive(type));
     auto& r = mesh.AddComponent<MeshRenderer>(MaterialFor(s.colour));
     if (renderer) *renderer = &r;
     return o;
+}
+
+GameObject& AddMesh(Transform& parent, const ShapeDef& s, int layer, MeshRenderer** renderer) {
+    Vector3 scale, offset;
+    const PrimitiveType type = Primitive(s, scale, offset);
+    GameObject& mesh = AddEmpty(parent, s.name.empty() ? s.shape : s.name, Vector3(0.f), layer);
+    const Quaternion rot = Quat::Euler(s.rotation);
+    mesh.transform().SetLocalPosition(s.position + rot * offset);
+    mesh.transform().SetLocalRotation(rot);
+    mesh.transform().SetLocalScale(scale);
+    mesh.AddComponent<MeshFilter>(Mesh::Primitive(type));
+    auto& r = mesh.AddComponent<MeshRenderer>(MaterialFor(s.colour));
+    if (renderer) *renderer = &r;
+    return mesh;
 }
 
 }  // namespace ModelParts

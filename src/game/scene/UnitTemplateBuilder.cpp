@@ -1,193 +1,566 @@
 #include "game/scene/UnitTemplateBuilder.h"
 
-#include <map>
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "game/combat/PlayerView.h"
 #include "game/flow/Layers.h"
 #include "game/flow/NotifyOnDestroy.h"
+#include "game/scene/ActiveRagdollAnimationTarget.h"
 #include "game/scene/ModelParts.h"
 #include "game/scene/UnitRig.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/BoarRig.h"
+#include "platform/anim/CatapultRig.h"
+#include "platform/anim/HumanoidSkeleton.h"
+#include "platform/anim/UnitAnimatorControllers.h"
 #include "platform/catalogue/Template.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/ragdoll/CenterOfMassTracker.h"
+#include "platform/ragdoll/Puppet.h"
+#include "platform/ragdoll/PuppetBuilder.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace {
-struct BoneSpec {
-    const char* name;
-    const char* parent;
-    Vector3 offset;   // from the parent bone, in heights (y) and girths (x, z)
-    const char* shape;
-    Vector3 size;     // x, z in girths, y in heights
-    bool bodyColour;  // takes the side colour with the torso
-    bool skin;
+using B = HumanBodyBone;
+
+// The authored boar (a 2 m body capsule) is the boar rig at this scale.
+constexpr float kBoarScale = 1.5f;
+
+// How a body part looks: its colour role.
+enum class Paint { Side, Skin, Cloth };
+Paint PaintOf(B b) {
+    switch (b) {
+        case B::Hips:
+        case B::Spine:
+        case B::LeftUpperArm:
+        case B::RightUpperArm: return Paint::Side;
+        case B::Head:
+        case B::LeftLowerArm:
+        case B::RightLowerArm:
+        case B::LeftHand:
+        case B::RightHand: return Paint::Skin;
+        default: return Paint::Cloth;
+    }
+}
+
+// Mesh of a body part from the skeleton's proportions (in the bone's space).
+UnitRig::Bone BodyPart(const HumanoidSkeleton& sk, B b, float headSize) {
+    const float s = sk.proportions.scale(), g = sk.proportions.girth;
+    const float len = sk.Length(b), r = sk.Radius(b);
+    UnitRig::Bone info;
+    info.name = HumanBoneName(b);
+    const int parent = HumanoidSkeleton::Parent(b);
+    if (parent >= 0) info.parent = HumanBoneName(static_cast<B>(parent));
+    switch (b) {
+        case B::Hips:
+            info.shape = "box";
+            info.size = {0.32f * s * g, 0.22f * s, 0.22f * s * g};
+            break;
+        case B::Spine:
+            info.shape = "box";
+            info.size = {0.38f * s * g, len, 0.24f * s * g};
+            info.center = {0.f, 0.5f * len, 0.f};
+            break;
+        case B::Head:
+            info.shape = "sphere";
+            info.size = {headSize, headSize * 1.1f, headSize};
+            info.center = {0.f, headSize * 0.55f, 0.f};
+            break;
+        case B::LeftHand:
+        case B::RightHand:
+            info.shape = "box";
+            info.size = {2.2f * r, len, 1.6f * r};
+            info.center = {0.f, -0.5f * len, 0.f};
+            break;
+        case B::LeftFoot:
+        case B::RightFoot:
+            info.shape = "box";
+            info.size = {2.2f * r, len, 0.24f * s};
+            info.center = {0.f, -0.5f * len, 0.06f * s};
+            break;
+        default:  // limbs hang down from their joint
+            info.shape = "capsule";
+            info.size = {2.f * r, len + 2.f * r, 2.f * r};
+            info.center = {0.f, -0.5f * len, 0.f};
+            break;
+    }
+    return info;
+}
+
+// Mass shares and joint limits of the jointed ragdoll, in PuppetBuilder's
+// muscle order (the same body plan as the puppet's): low and high about the
+// joint's X axis, then the symmetric Y and Z limits, degrees.
+struct JointSpec {
+    float massShare, lowX, highX, limitY, limitZ;
 };
-
-// A standing figure of height h: proportions per unit of height and girth.
-const BoneSpec kHumanoid[] = {
-    {"Hips", "", {0, 0.52f, 0}, "box", {0.34f, 0.12f, 0.22f}, true, false},
-    {"Spine", "Hips", {0, 0.06f, 0}, "box", {0.4f, 0.26f, 0.24f}, true, false},
-    {"Head", "Spine", {0, 0.28f, 0}, "sphere", {0, 0, 0}, false, true},
-    {"UpperArm_L", "Spine", {-0.26f, 0.24f, 0}, "capsule", {0.1f, 0.17f, 0.1f}, true, false},
-    {"LowerArm_L", "UpperArm_L", {0, -0.17f, 0}, "capsule", {0.09f, 0.16f, 0.09f}, false, true},
-    {"UpperArm_R", "Spine", {0.26f, 0.24f, 0}, "capsule", {0.1f, 0.17f, 0.1f}, true, false},
-    {"LowerArm_R", "UpperArm_R", {0, -0.17f, 0}, "capsule", {0.09f, 0.16f, 0.09f}, false, true},
-    {"UpperLeg_L", "Hips", {-0.1f, -0.03f, 0}, "capsule", {0.13f, 0.24f, 0.13f}, false, false},
-    {"LowerLeg_L", "UpperLeg_L", {0, -0.24f, 0}, "capsule", {0.11f, 0.24f, 0.11f}, false, false},
-    {"UpperLeg_R", "Hips", {0.1f, -0.03f, 0}, "capsule", {0.13f, 0.24f, 0.13f}, false, false},
-    {"LowerLeg_R", "UpperLeg_R", {0, -0.24f, 0}, "capsule", {0.11f, 0.24f, 0.11f}, false, false},
+constexpr JointSpec kJointSpecs[11] = {
+    {0.15f, 0, 0, 0, 0},       {0.20f, -30, 45, 30, 25},  {0.07f, -40, 50, 60, 30}, {0.05f, -170, 80, 60, 100},
+    {0.04f, -150, 5, 15, 10},  {0.05f, -170, 80, 60, 100}, {0.04f, -150, 5, 15, 10}, {0.12f, -110, 45, 30, 45},
+    {0.08f, -5, 150, 5, 5},    {0.12f, -110, 45, 30, 45},  {0.08f, -5, 150, 5, 5},
 };
+// Joint drives per kilogram of the lighter body; the hips hold the body
+// upright and turned against the world much harder.
+constexpr float kJointSpring = 300.f, kJointDamper = 6.f;
+constexpr float kHipsSpring = 3000.f, kHipsDamper = 60.f;
 
-constexpr float kRiderSeat = 1.05f;  // how far a rider sits above the ground
-}  // namespace
+int MuscleSlot(B b) {
+    for (int i = 0; i < 11; ++i)
+        if (PuppetBuilder::kMuscleBones[i] == b) return i;
+    return -1;
+}
 
-void UnitTemplateBuilder::Build(const Template& t, GameObject& root) {
-    const UnitDef* def = t.Definition<UnitDef>();
-    if (!def) throw std::runtime_error("the template carries no unit definition");
-    const LookDef& look = def->look;
-    const float h = look.height, g = look.girth;
-    Scene& scene = root.scene();
-
-    root.SetLayer(Layers::Player);
-    auto& pv = root.AddComponent<PlayerView>();
-    pv.isNewSystem = def->isNewSystem;
-    pv.unitType = def->unitType;
-    pv.movementSpeed = def->movementSpeed;
-    pv.damagePower = def->damagePower;
-    pv.hp = static_cast<float>(def->hp);
-    pv.currentAttackInterval = def->currentAttackInterval;
-    pv.normalPinWeight = def->normalPinWeight;
-    pv.otherSelfMaterial = ModelParts::MaterialFor(look.selfColour);
-    pv.otherOpponentMaterial = ModelParts::MaterialFor(look.opponentColour);
-    auto& rig = root.AddComponent<UnitRig>();
-    rig.rig = look.rig;
-    rig.def = *def;
-    root.AddComponent<NotifyOnDestroy>().SetAssetReference(t.reference());
-
-    rig.agentObject = Ref<GameObject>(&ModelParts::AddEmpty(root.transform(), "Agent", Vector3(0.f), Layers::Player));
-    GameObject& anim = ModelParts::AddEmpty(root.transform(), "Animator", Vector3(0.f), Layers::Character_Animation);
-    rig.animatorObject = Ref<GameObject>(&anim);
-
-    GameObject& mount = ModelParts::AddEmpty(anim.transform(), "Mount", Vector3(0.f), Layers::Ragdoll);
-    rig.mount = Ref<GameObject>(&mount);
-    const bool engine = look.rig == "engine";
-    const float seat = look.rig == "rider" ? kRiderSeat : 0.f;
-
-    auto addBone = [&](const BoneSpec& b, Transform& parent) -> GameObject& {
-        const Vector3 off(b.offset.x * g, b.offset.y * h + (b.parent[0] ? 0.f : seat), b.offset.z * g);
-        GameObject& bone = ModelParts::AddEmpty(parent, b.name, off, Layers::Ragdoll);
-        UnitRig::Bone info;
-        info.name = b.name;
-        info.parent = b.parent;
-        info.object = Ref<GameObject>(&bone);
-        info.shape = b.shape;
-        if (std::string(b.name) == "Head") {
-            info.size = Vector3(look.headSize, look.headSize * 1.1f, look.headSize);
-            info.center = Vector3(0.f, look.headSize * 0.55f, 0.f);
-        } else {
-            info.size = Vector3(b.size.x * g, b.size.y * h, b.size.z * g);
-            // Limbs hang down from their joint; the trunk rises from it.
-            const bool limb = std::string(b.shape) == "capsule";
-            info.center = Vector3(0.f, (limb ? -0.5f : 0.5f) * info.size.y, 0.f);
+// The collider of a body part, as the puppet's: lower limbs carry the hand or the foot.
+void AddBodyCollider(GameObject& go, const HumanoidSkeleton& sk, B b) {
+    const float s = sk.proportions.scale(), g = sk.proportions.girth;
+    const float len = sk.Length(b), r = sk.Radius(b);
+    switch (b) {
+        case B::Hips: go.AddComponent<BoxCollider>().SetSize({0.30f * s * g, 0.20f * s, 0.20f * s * g}); break;
+        case B::Spine: {
+            auto& c = go.AddComponent<BoxCollider>();
+            c.SetSize({0.34f * s * g, len - 0.02f * s, 0.20f * s * g});
+            c.SetCenter({0, len * 0.5f, 0});
+            break;
         }
-        rig.bones.push_back(info);
-        return bone;
-    };
-    auto addBoneMesh = [&](GameObject& bone, const BoneSpec& b) {
-        const UnitRig::Bone& info = rig.bones.back();
+        case B::Head: {
+            auto& c = go.AddComponent<SphereCollider>();
+            c.SetRadius(r);
+            c.SetCenter({0, r, 0});
+            break;
+        }
+        default: {
+            float full = len;
+            if (b == B::LeftLowerArm) full += sk.Length(B::LeftHand);
+            if (b == B::RightLowerArm) full += sk.Length(B::RightHand);
+            if (b == B::LeftLowerLeg) full += sk.Length(B::LeftFoot);
+            if (b == B::RightLowerLeg) full += sk.Length(B::RightFoot);
+            auto& c = go.AddComponent<CapsuleCollider>();
+            c.SetDirection(1);
+            c.SetRadius(r);
+            c.SetHeight(std::max(full, 2.f * r + 0.01f));
+            c.SetCenter({0, -full * 0.5f, 0});
+            break;
+        }
+    }
+}
+
+HumanoidAttack ParseAttack(const std::string& name) {
+    for (int i = 1; i < kHumanoidAttackCount; ++i)
+        if (name == HumanoidAttackName(static_cast<HumanoidAttack>(i))) return static_cast<HumanoidAttack>(i);
+    return HumanoidAttack::None;
+}
+
+void SetLayerDeep(GameObject& o, int layer) {
+    o.SetLayer(layer);
+    for (Transform* c : o.transform().children()) SetLayerDeep(c->gameObject(), layer);
+}
+
+class Builder {
+public:
+    Builder(const Template& t, GameObject& root)
+        : def(*t.Definition<UnitDef>()), look(def.look), root(root), scene(root.scene()) {}
+
+    void Run(const Template& t);
+
+private:
+    void Common(const Template& t);
+    void Humanoid(Transform& parent);
+    void PuppetRig(const HumanoidSkeleton& sk);
+    void JointRig(const HumanoidSkeleton& animated);
+    void BodyMeshes(const HumanoidSkeleton& sk);
+    void Animators(GameObject& on, bool riding);
+    void Rider();
+    void Engine();
+    void Props();
+    void Weapons();
+    void Extras();
+
+    const UnitDef& def;
+    const LookDef& look;
+    GameObject& root;
+    Scene& scene;
+    PlayerView* pv = nullptr;
+    UnitRig* rig = nullptr;
+    // Where Mount props go, and the rig bones they may name.
+    Transform* propsUnderMount = nullptr;
+    std::vector<std::pair<std::string, Transform*>> rigBones;
+};
+
+void Builder::Common(const Template& t) {
+    root.SetLayer(Layers::Player);
+    pv = &root.AddComponent<PlayerView>();
+    pv->isNewSystem = def.isNewSystem;
+    pv->unitType = def.unitType;
+    pv->movementSpeed = def.movementSpeed;
+    pv->damagePower = def.damagePower;
+    pv->hp = static_cast<float>(def.hp);
+    pv->currentAttackInterval = def.currentAttackInterval;
+    pv->normalPinWeight = def.normalPinWeight;
+    pv->otherSelfMaterial = ModelParts::MaterialFor(look.selfColour);
+    pv->otherOpponentMaterial = ModelParts::MaterialFor(look.opponentColour);
+    rig = &root.AddComponent<UnitRig>();
+    rig->rig = look.rig;
+    rig->jointRig = def.isNewSystem;
+    rig->def = def;
+    root.AddComponent<NotifyOnDestroy>().SetAssetReference(t.reference());
+    rig->agentObject = &ModelParts::AddEmpty(root.transform(), "Agent", Vector3(0.f), Layers::Player);
+}
+
+void Builder::Run(const Template& t) {
+    Common(t);
+    if (look.rig == "engine") {
+        Engine();
+    } else if (look.rig == "rider") {
+        Rider();
+    } else {
+        rig->mount = &ModelParts::AddEmpty(root.transform(), "Mount", Vector3(0.f), Layers::Ragdoll);
+        propsUnderMount = &rig->mount->transform();
+        Humanoid(root.transform());
+    }
+    Props();
+    Weapons();
+    Extras();
+}
+
+// The attack a humanoid plays: the template's, else its attacker kind's.
+HumanoidAttack AttackOf(const UnitDef& def) {
+    if (!def.attackAnimation.empty()) return ParseAttack(def.attackAnimation);
+    const std::string& k = def.attacker.kind;
+    if (k == "PlayerBoxingView") return HumanoidAttack::Fists;
+    if (k == "PlayerGiantView") return HumanoidAttack::GiantSmash;
+    if (k == "PlayerArcherView") return HumanoidAttack::Bow;
+    if (k == "PlayerSpearView") return HumanoidAttack::Spear;
+    if (k == "PlayerBerserkerView") return HumanoidAttack::Axe;
+    if (k == "PlayerSorcererView") return HumanoidAttack::MagicStick;
+    if (k == "PlayerBombCarrierView") return HumanoidAttack::Bomb;
+    if (k == "PlayerBoarRiderView") return HumanoidAttack::RiderStrike;
+    if (k == "PlayerCatapultView") return HumanoidAttack::None;
+    return HumanoidAttack::Club;
+}
+
+void Builder::Animators(GameObject& on, bool riding) {
+    rig->attack = AttackOf(def);
+    // The giant and the caster swing with the whole body, on the body animator.
+    rig->attackOnBody = def.attacker.kind == "PlayerGiantView" || def.attacker.kind == "PlayerSorcererView";
+    Animator& body = on.AddComponent<Animator>();
+    UnitAnimatorControllers::BodyOptions o;
+    o.attack = rig->attackOnBody ? rig->attack : HumanoidAttack::None;
+    o.riding = riding;
+    body.SetController(UnitAnimatorControllers::Body(o));
+    body.positionScale = look.height / 1.8f;
+    rig->bodyAnimator = &body;
+    if (!rig->attackOnBody && rig->attack != HumanoidAttack::None) {
+        Animator& attack = on.AddComponent<Animator>();
+        attack.SetController(UnitAnimatorControllers::Attack(rig->attack));
+        attack.positionScale = body.positionScale;
+        attack.updateOrder = UnitAnimatorControllers::kAttackAnimatorOrder;
+        rig->attackAnimator = &attack;
+    }
+}
+
+void Builder::Humanoid(Transform& parent) {
+    const HumanoidProportions p{look.height, look.girth};
+    HumanoidSkeleton animated = HumanoidSkeleton::Build(scene, &parent, p, "Animator");
+    GameObject& anim = animated.root->gameObject();
+    rig->animatorObject = &anim;
+    Animators(anim, look.rig == "rider");
+    if (def.isNewSystem) {
+        JointRig(animated);
+    } else {
+        PuppetRig(animated);
+    }
+    anim.SetLayer(Layers::Character_Animation);
+}
+
+void Builder::BodyMeshes(const HumanoidSkeleton& sk) {
+    for (int i = 0; i < kHumanBoneCount; ++i) {
+        const B b = static_cast<B>(i);
+        GameObject& bone = sk.bone(b)->gameObject();
+        UnitRig::Bone info = BodyPart(sk, b, look.headSize);
+        info.object = &bone;
         ShapeDef s;
-        s.name = std::string(b.name) + "Mesh";
+        s.name = info.name + "Mesh";
         s.shape = info.shape;
         s.position = info.center;
         s.size = info.size;
-        s.colour = b.skin ? look.skin : (b.bodyColour ? look.opponentColour : look.cloth);
+        const Paint paint = PaintOf(b);
+        s.colour = paint == Paint::Skin ? look.skin : paint == Paint::Side ? look.opponentColour : look.cloth;
         MeshRenderer* r = nullptr;
-        ModelParts::AddShape(bone.transform(), s, Layers::Ragdoll, &r);
-        if (b.bodyColour && r) {
-            if (std::string(b.name) == "Spine")
-                pv.skinnedMeshRenderer = Ref<MeshRenderer>(r);
+        ModelParts::AddMesh(bone.transform(), s, Layers::Ragdoll, &r);
+        if (paint == Paint::Side && r) {
+            if (b == B::Spine)
+                pv->skinnedMeshRenderer = r;
             else
-                pv.bodyRenderers.emplace_back(r);
+                pv->bodyRenderers.emplace_back(r);
         }
+        rig->bones.push_back(std::move(info));
+    }
+    rig->hips = &sk.bone(B::Hips)->gameObject();
+    rig->spine = &sk.bone(B::Spine)->gameObject();
+    rig->head = &sk.bone(B::Head)->gameObject();
+    // Weapon holders in the palms: holder1 right, holder2 left; a back holder on the spine.
+    const float s = sk.proportions.scale(), g = sk.proportions.girth;
+    const Vector3 palm(0.f, -0.6f * sk.Length(B::RightHand), 0.f);
+    rig->holder1 = &ModelParts::AddEmpty(*sk.bone(B::RightHand), "Holder1", palm, Layers::Ragdoll);
+    rig->holder2 = &ModelParts::AddEmpty(*sk.bone(B::LeftHand), "Holder2", palm, Layers::Ragdoll);
+    rig->back = &ModelParts::AddEmpty(*sk.bone(B::Spine), "Back", Vector3(0.f, 0.27f * s, -0.15f * s * g), Layers::Ragdoll);
+    pv->holder1 = rig->holder1;
+    pv->holder2 = rig->holder2;
+}
+
+// Puppet rig: the animated skeleton shows; the puppet's bodies follow it.
+void Builder::PuppetRig(const HumanoidSkeleton& sk) {
+    for (Transform* t : sk.bones) t->gameObject().SetLayer(Layers::Ragdoll);
+    BodyMeshes(sk);
+    for (UnitRig::Bone& b : rig->bones) b.animated = b.object;
+    PuppetBuilder::Settings settings;
+    settings.layer = Layers::Ragdoll;
+    settings.parent = &root.transform();  // a rider's puppet must not ride on the animated boar
+    Puppet& puppet = PuppetBuilder::Humanoid(scene, sk, settings);
+    // Frozen until the battle: bodies on the animation, pinned as when standing.
+    puppet.SetMode(PuppetMode::Kinematic);
+    puppet.pinWeight = def.normalPinWeight;
+    rig->puppet = &puppet;
+    for (const Muscle& m : puppet.muscles)
+        for (UnitRig::Bone& b : rig->bones)
+            if (b.name == m.name) b.body = m.rigidbody;
+    auto& com = root.AddComponent<CenterOfMassTracker>();
+    com.puppet = &puppet;
+    com.groundLayers = Layers::Mask(Layers::Ground) | Layers::Mask(Layers::Wall) | Layers::Mask(Layers::Default);
+    rig->centerOfMass = &com;
+}
+
+// Joint rig: a second, physical skeleton of jointed bodies shows; its joints
+// follow the animated skeleton, which stays hidden.
+void Builder::JointRig(const HumanoidSkeleton& animated) {
+    for (Transform* t : animated.bones) t->gameObject().SetLayer(Layers::Character_Animation);
+    HumanoidSkeleton body = HumanoidSkeleton::Build(scene, &root.transform(), animated.proportions, "Ragdoll");
+    rig->ragdollRoot = &body.root->gameObject();
+    for (Transform* t : body.bones) t->gameObject().SetLayer(Layers::Ragdoll);
+    BodyMeshes(body);
+
+    const float s = animated.proportions.scale(), g = animated.proportions.girth;
+    const float totalMass = 60.f * s * s * s * g * g;
+    std::array<Rigidbody*, kHumanBoneCount> bodies{};
+    for (int i = 0; i < kHumanBoneCount; ++i) {
+        const B b = static_cast<B>(i);
+        UnitRig::Bone& info = rig->bones[static_cast<size_t>(i)];
+        info.animated = &animated.bone(b)->gameObject();
+        GameObject& go = body.bone(b)->gameObject();
+        // The hips turn by the game's target rotation, not by the animation's sway.
+        ActiveRagdollAnimationTarget* target = nullptr;
+        if (b != B::Hips) {
+            target = &go.AddComponent<ActiveRagdollAnimationTarget>();
+            target->targetLimb = info.animated;
+            target->startLocalRotation = animated.bone(b)->localRotation();
+            target->isStatic = true;  // frozen until the battle
+        }
+        const int slot = MuscleSlot(b);
+        if (slot < 0) continue;  // hands and feet ride on their lower limbs
+        const JointSpec& spec = kJointSpecs[slot];
+        Rigidbody& rb = go.AddComponent<Rigidbody>();
+        rb.SetIsKinematic(true);
+        rb.SetMass(totalMass * spec.massShare);
+        rb.SetAngularDrag(0.5f);
+        rb.SetMaxAngularVelocity(20.f);
+        AddBodyCollider(go, body, b);
+        bodies[static_cast<size_t>(i)] = &rb;
+        info.body = &rb;
+
+        auto& j = go.AddComponent<ConfigurableJoint>();
+        j.SetAnchor({0, 0, 0});
+        j.SetRotationDriveMode(RotationDriveMode::XYAndZ);
+        JointDrive d;
+        if (b == B::Hips) {
+            // Joined to the world, free to move: the drives keep it upright
+            // and turn it (the joint's X axis is the world's up, so a turn is
+            // its first, unlimited angle).
+            j.SetAxis({0, 1, 0});
+            j.SetSecondaryAxis({0, 0, 1});
+            d.positionSpring = kHipsSpring * rb.mass();
+            d.positionDamper = kHipsDamper * rb.mass();
+        } else {
+            Rigidbody* parent = bodies[static_cast<size_t>(HumanoidSkeleton::Parent(b))];
+            j.SetConnectedBody(parent);
+            j.SetAxis({1, 0, 0});
+            j.SetSecondaryAxis({0, 1, 0});
+            j.SetXMotion(ConfigurableJointMotion::Locked);
+            j.SetYMotion(ConfigurableJointMotion::Locked);
+            j.SetZMotion(ConfigurableJointMotion::Locked);
+            j.SetAngularXMotion(ConfigurableJointMotion::Limited);
+            j.SetAngularYMotion(ConfigurableJointMotion::Limited);
+            j.SetAngularZMotion(ConfigurableJointMotion::Limited);
+            j.SetLowAngularXLimit({spec.lowX});
+            j.SetHighAngularXLimit({spec.highX});
+            j.SetAngularYLimit({spec.limitY});
+            j.SetAngularZLimit({spec.limitZ});
+            const float m = std::min(rb.mass(), parent->mass());
+            d.positionSpring = kJointSpring * m;
+            d.positionDamper = kJointDamper * m;
+        }
+        j.SetAngularXDrive(d);
+        j.SetAngularYZDrive(d);
+        info.joint = &j;
+        if (target) target->joint = &j;
+    }
+}
+
+void Builder::Rider() {
+    GameObject& mount = ModelParts::AddEmpty(root.transform(), "Mount", Vector3(0.f), Layers::Ragdoll);
+    rig->mount = &mount;
+    propsUnderMount = &mount.transform();
+    BoarRig boar = BoarRig::Build(scene, &mount.transform(), kBoarScale, "Boar");
+    SetLayerDeep(boar.root->gameObject(), Layers::Ragdoll);
+    Animator& a = boar.root->gameObject().AddComponent<Animator>();
+    a.SetController(BoarRig::Controller());
+    a.positionScale = kBoarScale;
+    rig->mountAnimator = &a;
+    for (int i = 0; i < BoarRig::kBoneCount; ++i)
+        rigBones.emplace_back(BoarRig::BoneName(static_cast<BoarRig::Bone>(i)), boar.bones[static_cast<size_t>(i)]);
+    // The boar's body is solid and moves with its animation.
+    GameObject& body = boar.bone(BoarRig::Body)->gameObject();
+    auto& rb = body.AddComponent<Rigidbody>();
+    rb.SetIsKinematic(true);
+    rb.SetMass(120.f);
+    auto& c = body.AddComponent<CapsuleCollider>();
+    c.SetDirection(2);
+    c.SetRadius(0.33f * kBoarScale);
+    c.SetHeight(1.35f * kBoarScale);
+
+    // The rider sits with its hips on the saddle.
+    Transform& saddle = *boar.bone(BoarRig::Saddle);
+    HumanoidSkeleton probe;
+    probe.proportions = {look.height, look.girth};
+    const float hips = probe.RestPosition(B::Hips).y;
+    GameObject& seatObj = ModelParts::AddEmpty(saddle, "Seat", Vector3(0.f, 0.05f - hips, 0.f), Layers::Ragdoll);
+    Humanoid(seatObj.transform());
+    // The tusks (the back holder) ride on the boar's head, placed from the mount as authored.
+    Transform* head = boar.bone(BoarRig::Head);
+    GameObject& back = ModelParts::AddEmpty(mount.transform(), "Back", Vector3(0.f), Layers::Ragdoll);
+    back.transform().SetParent(head, true);
+    rig->back = &back;
+}
+
+void Builder::Engine() {
+    GameObject& mount = ModelParts::AddEmpty(root.transform(), "Mount", Vector3(0.f), Layers::Ragdoll);
+    rig->mount = &mount;
+    GameObject& intact = ModelParts::AddEmpty(mount.transform(), "IntactModel", Vector3(0.f), Layers::Ragdoll);
+    GameObject& broken = ModelParts::AddEmpty(mount.transform(), "BrokenModel", Vector3(0.f), Layers::Ragdoll);
+    for (int i = 0; i < 4; ++i) {
+        ShapeDef s;
+        s.name = "Plank" + std::to_string(i);
+        s.position = Vector3(-0.9f + 0.6f * static_cast<float>(i), 0.15f, 0.4f * static_cast<float>(i % 2));
+        s.rotation = Vector3(0.f, 25.f * static_cast<float>(i), 0.f);
+        s.size = Vector3(0.25f, 0.2f, 1.6f);
+        s.colour = look.cloth;
+        ModelParts::AddMesh(broken.transform(), s, Layers::Ragdoll);
+    }
+    broken.SetActive(false);
+    rig->intactModel = &intact;
+    rig->brokenModel = &broken;
+    propsUnderMount = &intact.transform();
+
+    // The machine's own rig: the frame, the throwing arm, the wheels. Its
+    // animator fires and reloads (both the body and the attack animator).
+    const float scale = look.girth;
+    CatapultRig cat = CatapultRig::Build(scene, &intact.transform(), scale, "Animator");
+    SetLayerDeep(cat.root->gameObject(), Layers::Ragdoll);
+    GameObject& anim = cat.root->gameObject();
+    anim.SetLayer(Layers::Character_Animation);
+    Animator& a = anim.AddComponent<Animator>();
+    a.SetController(CatapultRig::Controller());
+    a.positionScale = scale;
+    rig->animatorObject = &anim;
+    rig->bodyAnimator = &a;
+    rig->attackAnimator = &a;
+    rig->attackOnBody = true;
+    for (int i = 0; i < CatapultRig::kBoneCount; ++i) {
+        const auto bone = static_cast<CatapultRig::Bone>(i);
+        Transform* t = cat.bone(bone);
+        rigBones.emplace_back(CatapultRig::BoneName(bone), t);
+        UnitRig::Bone info;
+        info.name = CatapultRig::BoneName(bone);
+        if (i > 0) info.parent = CatapultRig::BoneName(bone == CatapultRig::Bucket ? CatapultRig::Arm : CatapultRig::Base);
+        info.object = &t->gameObject();
+        info.animated = info.object;
+        rig->bones.push_back(std::move(info));
+    }
+    // The frame is solid (the arm swings clear above it).
+    GameObject& base = cat.bone(CatapultRig::Base)->gameObject();
+    auto& rb = base.AddComponent<Rigidbody>();
+    rb.SetIsKinematic(true);
+    rb.SetMass(300.f);
+    auto& c = base.AddComponent<BoxCollider>();
+    c.SetSize({1.33f * scale, 0.4f * scale, 2.f * scale});
+    rig->bones[0].body = &rb;
+    rig->bones[0].shape = "box";
+    rig->bones[0].size = c.size();
+    rig->hips = rig->spine = &base;
+    rig->back = &ModelParts::AddEmpty(base.transform(), "Back", Vector3(0.f, 0.3f * scale, -0.5f * scale), Layers::Ragdoll);
+}
+
+void Builder::Props() {
+    auto boneOf = [&](const std::string& name) -> Transform* {
+        for (const UnitRig::Bone& b : rig->bones)
+            if (b.name == name && b.object) return &b.object->transform();
+        return nullptr;
     };
-
-    std::map<std::string, GameObject*> bones;
-    for (const BoneSpec& b : kHumanoid) {
-        const std::string name = b.name;
-        // An engine has a frame, not a body: only its root bones.
-        if (engine && name != "Hips" && name != "Spine") continue;
-        Transform& parent = b.parent[0] ? bones.at(b.parent)->transform() : anim.transform();
-        GameObject& bone = addBone(b, parent);
-        bones[name] = &bone;
-        if (!engine) addBoneMesh(bone, b);
-    }
-    rig.hips = Ref<GameObject>(bones.at("Hips"));
-    rig.spine = Ref<GameObject>(bones.at("Spine"));
-    if (bones.count("Head")) rig.head = Ref<GameObject>(bones.at("Head"));
-
-    // Hands carry the weapon holders: holder1 right, holder2 left.
-    const float hand = -0.16f * h;
-    if (!engine) {
-        rig.holder1 = Ref<GameObject>(&ModelParts::AddEmpty(bones.at("LowerArm_R")->transform(), "Holder1",
-                                                            Vector3(0.f, hand, 0.f), Layers::Ragdoll));
-        rig.holder2 = Ref<GameObject>(&ModelParts::AddEmpty(bones.at("LowerArm_L")->transform(), "Holder2",
-                                                            Vector3(0.f, hand, 0.f), Layers::Ragdoll));
-    }
-    rig.back = Ref<GameObject>(&ModelParts::AddEmpty(bones.at("Spine")->transform(), "Back",
-                                                     Vector3(0.f, 0.15f * h, -0.15f * g), Layers::Ragdoll));
-    pv.holder1 = rig.holder1;
-    pv.holder2 = rig.holder2;
-
-    // Engines: the intact model (the props) and a broken one shown when it breaks.
-    Transform* propsUnderMount = &mount.transform();
-    if (engine) {
-        GameObject& intact = ModelParts::AddEmpty(mount.transform(), "IntactModel", Vector3(0.f), Layers::Ragdoll);
-        GameObject& broken = ModelParts::AddEmpty(mount.transform(), "BrokenModel", Vector3(0.f), Layers::Ragdoll);
-        for (int i = 0; i < 4; ++i) {
-            ShapeDef s;
-            s.name = "Plank" + std::to_string(i);
-            s.position = Vector3(-0.9f + 0.6f * i, 0.15f, 0.4f * (i % 2));
-            s.rotation = Vector3(0.f, 25.f * i, 0.f);
-            s.size = Vector3(0.25f, 0.2f, 1.6f);
-            s.colour = look.cloth;
-            ModelParts::AddShape(broken.transform(), s, Layers::Ragdoll);
-        }
-        broken.SetActive(false);
-        rig.intactModel = Ref<GameObject>(&intact);
-        rig.brokenModel = Ref<GameObject>(&broken);
-        propsUnderMount = &intact.transform();
-    }
     for (const PropDef& p : look.props) {
-        Transform& parent = p.bone == "Mount" ? *propsUnderMount : bones.count(p.bone) ? bones.at(p.bone)->transform()
-                                                                                        : rig.spine->transform();
-        MeshRenderer* r = nullptr;
-        ModelParts::AddShape(parent, p.shape, Layers::Ragdoll, &r);
-        if (p.sideColoured && r) {
-            r->SetSharedMaterial(pv.otherOpponentMaterial);
-            pv.otherRenderers.emplace_back(r);
+        Transform* parent = nullptr;
+        if (p.bone == "Mount") {
+            parent = propsUnderMount;
+        } else {
+            parent = boneOf(p.bone);
+            if (!parent && rig->spine) parent = &rig->spine->transform();
         }
+        if (!parent) parent = &root.transform();
+        MeshRenderer* r = nullptr;
+        GameObject& o = ModelParts::AddShape(*parent, p.shape, Layers::Ragdoll, &r);
+        if (p.sideColoured && r) {
+            r->SetSharedMaterial(pv->otherOpponentMaterial);
+            pv->otherRenderers.emplace_back(r);
+        }
+        if (!p.rigBone.empty())
+            for (auto& [name, t] : rigBones)
+                if (name == p.rigBone) o.transform().SetParent(t, true);  // keeps the authored pose
     }
+}
 
-    for (const WeaponDef& w : def->weapons) {
-        GameObject* holder = w.holder == "holder1" ? rig.holder1.get() : w.holder == "holder2" ? rig.holder2.get() : nullptr;
-        Transform& parent = holder ? holder->transform() : rig.back->transform();
+void Builder::Weapons() {
+    for (const WeaponDef& w : def.weapons) {
+        GameObject* holder = w.holder == "holder1" ? rig->holder1.get() : w.holder == "holder2" ? rig->holder2.get() : nullptr;
+        GameObject* at = holder ? holder : rig->back.get();
+        Transform& parent = at ? at->transform() : root.transform();
         int layer = w.layer == "Shield_Weapon" ? Layers::Shield_Weapon
                     : w.layer == "Ranged_Weapon" ? Layers::Ranged_Weapon
                     : w.layer == "Extra_Weapon"  ? Layers::Extra_Weapon
                                                  : Layers::Melee_Weapon;
         GameObject& obj = ModelParts::AddShape(parent, w.shape, layer);
         if (w.kind == "KatanaView") obj.tag = "Katana";
-        rig.weapons.push_back({w, Ref<GameObject>(&obj)});
+        rig->weapons.push_back({w, Ref<GameObject>(&obj)});
     }
+}
 
+void Builder::Extras() {
     bool fwd = false;
-    for (const std::string& c : def->components) fwd = fwd || c == "FwdCollisionCheckerView";
-    if (fwd)
-        rig.fwdCollisionChecker = Ref<GameObject>(&ModelParts::AddEmpty(
-            anim.transform(), "FwdCollisionChecker", Vector3(0.f, 0.5f * h + seat, 0.45f * g + 0.3f),
-            Layers::Fwd_Collision_Checker));
-    rig.spawnParticles =
-        Ref<GameObject>(&ModelParts::AddEmpty(root.transform(), "SpawnParticles", Vector3(0.f, 0.1f, 0.f), Layers::Default));
-    (void)scene;
+    for (const std::string& c : def.components) fwd = fwd || c == "FwdCollisionCheckerView";
+    const float s = look.height / 1.8f;
+    if (fwd && rig->animatorObject)
+        rig->fwdCollisionChecker = &ModelParts::AddEmpty(
+            rig->animatorObject->transform(), "FwdCollisionChecker",
+            Vector3(0.f, 0.5f * look.height, 0.25f * s * look.girth + 0.3f), Layers::Fwd_Collision_Checker);
+    rig->spawnParticles = &ModelParts::AddEmpty(root.transform(), "SpawnParticles", Vector3(0.f, 0.1f, 0.f), Layers::Default);
+}
+}  // namespace
+
+void UnitTemplateBuilder::Build(const Template& t, GameObject& root) {
+    if (!t.Definition<UnitDef>()) throw std::runtime_error("the template carries no unit definition");
+    Builder(t, root).Run(t);
 }
