@@ -12,13 +12,16 @@
 #include "game/flow/LevelController.h"
 #include "game/scene/ContentSceneSetup.h"
 #include "game/scene/GameContent.h"
+#include "platform/anim/AnimationSystem.h"
 #include "platform/catalogue/AssetCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/pool/ObjectPool.h"
+#include "platform/ragdoll/PuppetSystem.h"
 #include "platform/store/PersistentStore.h"
 
 namespace {
@@ -26,6 +29,10 @@ struct Env {
     Env() {
         Time::Reset();
         Prefs::Bind(&store);
+        // The systems a unit's bodies and animators register with, as in the game.
+        engine.AddSystem(std::make_unique<PhysicsWorld>());
+        engine.AddSystem(std::make_unique<AnimationSystem>());
+        engine.AddSystem(std::make_unique<PuppetSystem>());
         catalogue = &engine.AddSystem(ContentSceneSetup::CreateCatalogue(INKFIELD_CONTENT_DIR));
         std::vector<ContentError> errors;
         GameContent::LoadIndex(*catalogue, index, errors);
