@@ -12,34 +12,26 @@
 #include "InputScript.h"
 #include "game/combat/PlayerController.h"
 #include "game/flow/AddressableController.h"
-#include "game/flow/Navigation.h"
-#include "platform/render/Camera.h"
 #include "game/flow/Controller.h"
 #include "game/flow/EnvironmentController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GlobalData.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/Navigation.h"
 #include "game/level/LevelView.h"
-#include "game/scene/ContentSceneSetup.h"
-#include "platform/catalogue/AssetCatalogue.h"
 #include "game/scene/GamePlayScene.h"
+#include "game/scene/GameSystems.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/anim/AnimationSystem.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/input/InputSystem.h"
-#include "platform/nav/NavMeshSystem.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/ragdoll/PuppetSystem.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/ui/DevOverlay.h"
-#include "platform/ui/UISystem.h"
 #include "platform/render/Window.h"
 #include "platform/store/PersistentStore.h"
-#include "platform/tween/TweenSystem.h"
+#include "platform/ui/DevOverlay.h"
 
 namespace fs = std::filesystem;
 
@@ -127,22 +119,14 @@ void GameApp::CreateSystems() {
     m_engine = std::make_unique<Engine>();
     Engine& e = *m_engine;
     const bool gl = m_window && m_window->IsOpen();
-    const int w = gl ? m_window->pixelWidth() : m_options.width;
-    const int h = gl ? m_window->pixelHeight() : m_options.height;
-
-    InputSystem& input = e.AddSystem(std::make_unique<InputSystem>(w, h));
-    e.AddSystem(std::make_unique<PhysicsWorld>());
-    e.AddSystem(std::make_unique<NavMeshSystem>());
-    e.AddSystem(std::make_unique<PuppetSystem>());
-    e.AddSystem(std::make_unique<TweenSystem>());
-    e.AddSystem(std::make_unique<AnimationSystem>());
-    e.AddSystem(ContentSceneSetup::CreateCatalogue(Application::contentPath));
-    m_render = gl ? &e.AddSystem(std::make_unique<RenderSystem>(*m_window))
-                  : &e.AddSystem(std::make_unique<RenderSystem>(w, h));
-    e.AddSystem(std::make_unique<UISystem>(UISystem::OutputTo(*m_render), w, h));
-    AudioSystem::Options audio;
-    audio.openDevice = !Application::isHeadless;
-    e.AddSystem(std::make_unique<AudioSystem>(audio));
+    GameSystems::Options so;
+    so.window = gl ? m_window.get() : nullptr;
+    so.width = m_options.width;
+    so.height = m_options.height;
+    so.openAudioDevice = !Application::isHeadless;
+    const GameSystems systems = GameSystems::AddTo(e, so);
+    m_render = systems.render;
+    InputSystem& input = *systems.input;
 
     DevOverlay* overlay = nullptr;
     if (gl && !Application::isHeadless) {
