@@ -16,11 +16,13 @@
 #include "platform/anim/HumanoidSkeleton.h"
 #include "platform/anim/UnitAnimatorControllers.h"
 #include "platform/catalogue/Template.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/ragdoll/CenterOfMassTracker.h"
@@ -107,9 +109,11 @@ constexpr JointSpec kJointSpecs[11] = {
     {0.08f, -5, 150, 5, 5},    {0.12f, -110, 45, 30, 45},  {0.08f, -5, 150, 5, 5},
 };
 // Joint drives per kilogram of the lighter body; the hips hold the body
-// upright and turned against the world much harder.
+// upright and turned against the world harder. (Much stiffer hips, 3000 per
+// kilogram or a damper of 60, make the world joint pump energy into the
+// body until it flies off.)
 constexpr float kJointSpring = 300.f, kJointDamper = 6.f;
-constexpr float kHipsSpring = 3000.f, kHipsDamper = 60.f;
+constexpr float kHipsSpring = 1000.f, kHipsDamper = 6.f;
 
 int MuscleSlot(B b) {
     for (int i = 0; i < 11; ++i)
@@ -410,6 +414,16 @@ void Builder::JointRig(const HumanoidSkeleton& animated) {
         info.joint = &j;
         if (target) target->joint = &j;
     }
+    // The parts of one body overlap at the shoulders and hips: they never meet
+    // (joined pairs already do not).
+    PhysicsWorld* world = scene.engine() ? scene.engine()->GetSystem<PhysicsWorld>() : nullptr;
+    if (!world) return;
+    std::vector<Collider*> cols;
+    for (Rigidbody* rb : bodies)
+        if (rb) cols.push_back(rb->GetComponent<Collider>());
+    for (size_t a = 0; a < cols.size(); ++a)
+        for (size_t b = a + 1; b < cols.size(); ++b)
+            if (cols[a] && cols[b]) world->IgnoreCollision(*cols[a], *cols[b]);
 }
 
 void Builder::Rider() {

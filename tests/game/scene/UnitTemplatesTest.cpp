@@ -20,6 +20,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ragdoll/CenterOfMassTracker.h"
+#include "platform/ragdoll/JointSpace.h"
 #include "platform/ragdoll/Puppet.h"
 #include "platform/ragdoll/PuppetBuilder.h"
 #include "platform/ragdoll/PuppetSystem.h"
@@ -323,4 +324,26 @@ TEST(UnitTemplates, ValidatorNamesBadBonesAttackClipsAndRigBones) {
         ContentSchema::ValidateUnit(nlohmann::json::parse(in), v);
         EXPECT_TRUE(v.ok()) << f << ": " << JoinErrors(v.errors());
     }
+}
+
+TEST(UnitTemplates, AJointRigLetGoIsAStableRagdoll) {
+    // Made dynamic without the game's stand stability, a joint rig sinks to
+    // the ground; its hips drives must not pump it into the air.
+    UnitEnv env;
+    env.Ground();
+    UnitRig& rig = env.Spawn(UnitType::Clubber);
+    env.Frames(3);
+    for (ActiveRagdollAnimationTarget* t : rig.ragdollRoot->GetComponentsInChildren<ActiveRagdollAnimationTarget>())
+        t->isStatic = false;
+    EXPECT_EQ(JointSpace::SetKinematic(rig.ragdollRoot->transform(), false), 11);
+    const float standing = rig.hips->transform().position().y;
+    float highest = 0.f, fastest = 0.f;
+    for (int i = 0; i < 180; ++i) {
+        env.Frames(1);
+        highest = std::max(highest, rig.hips->transform().position().y);
+        fastest = std::max(fastest, glm::length(rig.FindBone("Hips")->body->velocity()));
+    }
+    EXPECT_LT(highest, standing + 0.2f);
+    EXPECT_LT(fastest, 8.f);
+    EXPECT_GT(rig.hips->transform().position().y, 0.05f);  // on the ground, not through it
 }
