@@ -16,10 +16,10 @@
 #include "game/flow/Layers.h"
 #include "game/scene/ActiveRagdollAnimationTarget.h"
 #include "game/scene/ContentSceneSetup.h"
+#include "game/scene/GameSystems.h"
 #include "game/scene/GameContent.h"
 #include "game/scene/ModelParts.h"
 #include "game/scene/UnitRig.h"
-#include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/catalogue/AssetCatalogue.h"
 #include "platform/core/Application.h"
@@ -27,8 +27,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/input/InputSystem.h"
-#include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -36,11 +34,8 @@
 #include "platform/ragdoll/JointSpace.h"
 #include "platform/ragdoll/Puppet.h"
 #include "platform/ragdoll/PuppetBehaviour.h"
-#include "platform/ragdoll/PuppetSystem.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
-#include "platform/tween/TweenSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -166,14 +161,9 @@ int main(int argc, char** argv) {
     Time::Reset();
     {
         Engine engine;
-        engine.AddSystem(std::make_unique<InputSystem>(wo.width, wo.height));
-        engine.AddSystem(std::make_unique<PhysicsWorld>());
-        engine.AddSystem(std::make_unique<NavMeshSystem>());
-        engine.AddSystem(std::make_unique<PuppetSystem>());
-        engine.AddSystem(std::make_unique<TweenSystem>());
-        engine.AddSystem(std::make_unique<AnimationSystem>());
-        AssetCatalogue& catalogue = engine.AddSystem(ContentSceneSetup::CreateCatalogue(Application::contentPath));
-        engine.AddSystem(std::make_unique<RenderSystem>(window));
+        GameSystems::Options so;
+        so.window = &window;
+        AssetCatalogue& catalogue = *GameSystems::AddTo(engine, so).catalogue;
         Scene& scene = engine.scene();
 
         CatalogueDef index;
