@@ -39,11 +39,11 @@ void GamePlayScene::BuildCamera(Scene& scene) {
     // it up and down over the battlefield (player towards -Z, the enemy at +Z).
     // 25 degrees frames the menu.
     GameObject& pivot = scene.CreateGameObject("MainCamParent");
-    pivot.transform().SetPosition({0.f, 0.f, 18.f});
+    pivot.transform().SetPosition({0.f, 4.f, 20.f});
     pivot.transform().SetEulerAngles({25.f, 0.f, 0.f});
     GameObject& cam = scene.CreateGameObject("Main Camera", &pivot.transform());
     cam.tag = "MainCamera";
-    cam.transform().SetLocalPosition({0.f, 0.f, -32.f});
+    cam.transform().SetLocalPosition({0.f, 0.f, -40.f});
     auto& camera = cam.AddComponent<Camera>();
     camera.fieldOfView = 40.f;
     camera.farClipPlane = 400.f;
