@@ -7,6 +7,9 @@
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -61,7 +64,7 @@ struct Battle {
     }
     // Average milliseconds of one frame that runs exactly one physics step.
     double MsPerStep(int steps) {
-        physicsMs = 0.0;
+        physicsMs = syncMs = simulateMs = writeBackMs = 0.0;
         double total = 0.0;
         for (int i = 0; i < steps; ++i) {
             const auto t0 = Clock::now();
@@ -69,11 +72,17 @@ struct Battle {
             total += Ms(t0, Clock::now());
             const PhysicsWorld::Stats& st = world->stats();
             physicsMs += (st.syncSeconds + st.simulateSeconds + st.writeBackSeconds + st.contactSeconds + st.deliverSeconds) * 1000.0;
+            syncMs += st.syncSeconds * 1000.0;
+            simulateMs += st.simulateSeconds * 1000.0;
+            writeBackMs += st.writeBackSeconds * 1000.0;
         }
         physicsMs /= steps;
+        syncMs /= steps;
+        simulateMs /= steps;
+        writeBackMs /= steps;
         return total / steps;
     }
-    double physicsMs = 0.0;
+    double physicsMs = 0.0, syncMs = 0.0, simulateMs = 0.0, writeBackMs = 0.0;
     void Knock(int n) {
         for (int i = 0; i < n; ++i) {
             Puppet& p = *all[static_cast<size_t>(i * static_cast<int>(all.size()) / n)];
@@ -200,6 +209,10 @@ struct BareRagdolls {
     std::vector<std::unique_ptr<btGeneric6DofSpring2Constraint>> constraints;
 };
 
+// The stepping alone, for callgrind's --toggle-collect=ProfiledSteps*.
+[[gnu::noinline]] double ProfiledSteps(Battle& b, int steps) { return b.MsPerStep(steps); }
+[[gnu::noinline]] double ProfiledSteps(BareRagdolls& b, int steps) { return b.MsPerStep(steps); }
+
 void BM_PuppetsUnhit(benchmark::State& state) {
     Battle b(240);
     for (auto _ : state) b.engine.Frame(kStep);
@@ -215,6 +228,31 @@ BENCHMARK(BM_BareBullet40Ragdolls)->Unit(benchmark::kMillisecond);
 
 // Best of three runs of each measurement: other work on the machine only adds.
 int main(int argc, char** argv) {
+    // --profile unhit|knocked [steps]: only the stepping, for perf or callgrind.
+    if (argc >= 3 && std::string(argv[1]) == "--profile" && std::string(argv[2]) == "bare") {
+        BareRagdolls bare(40);
+        bare.world->stepSimulation(kStep, 0, kStep);
+        const double ms = ProfiledSteps(bare, argc >= 4 ? std::atoi(argv[3]) : 50);
+        std::printf("bare: %.3f ms per step\n", ms);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    if (argc >= 3 && std::string(argv[1]) == "--profile") {
+        const bool knock = std::string(argv[2]) == "knocked";
+        const int steps = argc >= 4 ? std::atoi(argv[3]) : 500;
+        Battle b(240);
+        if (knock) {
+            b.Knock(40);
+            b.engine.Frame(kStep);
+        }
+        const long s0 = b.engine.fixedStepCount();
+        const double ms = ProfiledSteps(b, steps);
+        std::printf("%ld fixed steps in %d frames\n", b.engine.fixedStepCount() - s0, steps);
+        std::printf("%s: %.3f ms per step (physics %.3f: sync %.3f, simulate %.3f, write-back %.3f)\n", argv[2], ms,
+                    b.physicsMs, b.syncMs, b.simulateMs, b.writeBackMs);
+        std::fflush(stdout);
+        std::_Exit(0);  // skip teardown so that it stays out of the profile
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 

@@ -119,11 +119,10 @@ void PhysicsWorld::Impl::BuildJoint(int slot) {
 }
 
 namespace {
-// The moment the spring sees around one joint axis, as Bullet computes it.
-float EffectiveMass(btGeneric6DofSpring2Constraint& c, int i) {
+// The moment the spring sees around one joint axis (ax, world), as Bullet computes it.
+float EffectiveMass(btGeneric6DofSpring2Constraint& c, const btVector3& ax) {
     const btRigidBody& a = c.getRigidBodyA();
     const btRigidBody& b = c.getRigidBodyB();
-    const btVector3 ax = (a.getWorldTransform() * c.getFrameOffsetA()).getBasis().getColumn(i);
     auto moment = [&](const btRigidBody& body, const btTransform& frame) -> float {
         if (body.getInvMass() == 0) return 0.f;
         const float inv = (body.getInvInertiaTensorWorld() * ax).length();
@@ -134,6 +133,11 @@ float EffectiveMass(btGeneric6DofSpring2Constraint& c, int i) {
     if (ma == 0.f) return mb;
     if (mb == 0.f) return ma;
     return ma * mb / (ma + mb);
+}
+
+// Joint axes in world space (columns), from body A's frame.
+btMatrix3x3 JointAxes(btGeneric6DofSpring2Constraint& c) {
+    return c.getRigidBodyA().getWorldTransform().getBasis() * c.getFrameOffsetA().getBasis();
 }
 }  // namespace
 
@@ -169,7 +173,6 @@ void PhysicsWorld::Impl::ApplyJointParams(JointRec& jr) {
     }
     // Drives: springs toward the target's Euler angles, kept inside the limits
     // (a target on a limit fights it).
-    const btVector3 target = EulerXYZ(j.m_targetRotation);
     jr.limitedForce = false;
     for (int i = 0; i < 3; ++i) {
         const JointDrive& d = j.m_driveMode == RotationDriveMode::Slerp ? j.m_driveSlerp
@@ -178,26 +181,49 @@ void PhysicsWorld::Impl::ApplyJointParams(JointRec& jr) {
         const int axis = 3 + i;
         const bool on = j.m_motion[axis] != M::Locked && (d.positionSpring > 0.f || d.positionDamper > 0.f);
         c.enableSpring(axis, on);
+        jr.springOn[i] = on;
         if (!on) continue;
+        c.setDamping(axis, std::max(0.f, d.positionDamper));
+        if (j.m_motion[axis] == M::Limited) {
+            const float margin = std::min(2.f * kDeg, (hi[i] - lo[i]) * 0.25f);
+            jr.targetLow[i] = lo[i] + margin;
+            jr.targetHigh[i] = hi[i] - margin;
+        } else if (i == 1) {
+            jr.targetLow[i] = -88.f * kDeg;
+            jr.targetHigh[i] = 88.f * kDeg;
+        } else {
+            jr.targetLow[i] = -1e30f;
+            jr.targetHigh[i] = 1e30f;
+        }
+        if (d.maximumForce < 1e30f) jr.limitedForce = true;
+    }
+    ApplyJointTarget(jr);
+    if (jr.limitedForce) anyLimitedJoint = true;
+}
+
+// What changes every step for an animated ragdoll: the springs' targets, and
+// their stiffness caps, which follow the bodies' inertia about the joint axes.
+void PhysicsWorld::Impl::ApplyJointTarget(JointRec& jr) {
+    ConfigurableJoint& j = *jr.j;
+    btGeneric6DofSpring2Constraint& c = *jr.c;
+    if (!jr.springOn[0] && !jr.springOn[1] && !jr.springOn[2]) return;
+    const btVector3 target = EulerXYZ(j.m_targetRotation);
+    const btMatrix3x3 axes = JointAxes(c);
+    const float dt = lastDt > 0.f ? lastDt : 0.02f;
+    for (int i = 0; i < 3; ++i) {
+        if (!jr.springOn[i]) continue;
+        const JointDrive& d = j.m_driveMode == RotationDriveMode::Slerp ? j.m_driveSlerp
+                              : i == 0                                  ? j.m_driveX
+                                                                        : j.m_driveYZ;
+        const int axis = 3 + i;
         // Bullet's own limit (a quarter of the sampling rate) leaves limbs sagging
         // under gravity; allow twice that frequency, which still keeps the spring stable.
         float k = std::max(0.f, d.positionSpring);
-        const float m = EffectiveMass(c, i);
-        const float dt = lastDt > 0.f ? lastDt : 0.02f;
+        const float m = EffectiveMass(c, axes.getColumn(i));
         if (m > 0.f) k = std::min(k, m / (4.f * dt * dt));
         c.setStiffness(axis, k, false);
-        c.setDamping(axis, std::max(0.f, d.positionDamper));
-        float t = target[i];
-        if (j.m_motion[axis] == M::Limited) {
-            const float margin = std::min(2.f * kDeg, (hi[i] - lo[i]) * 0.25f);
-            t = std::clamp(t, lo[i] + margin, hi[i] - margin);
-        } else if (i == 1) {
-            t = std::clamp(t, -88.f * kDeg, 88.f * kDeg);
-        }
-        c.setEquilibriumPoint(axis, t);
-        if (d.maximumForce < 1e30f) jr.limitedForce = true;
+        c.setEquilibriumPoint(axis, std::clamp(target[i], jr.targetLow[i], jr.targetHigh[i]));
     }
-    if (jr.limitedForce) anyLimitedJoint = true;
 }
 
 // A finite maximum force caps the spring: it pushes no harder than that,
@@ -215,7 +241,7 @@ void PhysicsWorld::Impl::UpdateLimitedDrives(JointRec& jr) {
         const float err = std::fabs(c.getAngle(i) - c.getRotationalLimitMotor(i)->m_equilibriumPoint);
         float k = d.positionSpring;
         if (err > 1e-4f && k * err > d.maximumForce) k = std::max(0.f, d.maximumForce) / err;
-        const float m = EffectiveMass(c, i);
+        const float m = EffectiveMass(c, JointAxes(c).getColumn(i));
         const float dt = lastDt > 0.f ? lastDt : 0.02f;
         if (m > 0.f) k = std::min(k, m / (4.f * dt * dt));
         c.setStiffness(axis, k, false);
@@ -334,7 +360,10 @@ void ConfigurableJoint::SetTargetRotation(const Quaternion& q) {
     if (m_world && m_slot >= 0) {
         auto& jr = m_world->impl().joints[m_slot];
         if (jr.c && !jr.dirty) {
-            m_world->impl().ApplyJointParams(jr);
+            if (jr.paramsDirty)
+                m_world->impl().ApplyJointParams(jr);
+            else
+                m_world->impl().ApplyJointTarget(jr);
             return;
         }
     }

@@ -246,7 +246,28 @@ btTransform PhysicsWorld::Impl::BodyFrameFromObject(const BodyRec& b) const {
 void PhysicsWorld::Impl::SetObjectFromBody(BodyRec& b) {
     const btTransform& wt = b.body->getWorldTransform();
     const Quaternion q = glm::normalize(FromBt(wt.getRotation()));
-    b.rb->transform().SetPositionAndRotation(FromBt(wt.getOrigin()) - q * b.com, q);
+    SetObjectPose(b, FromBt(wt.getOrigin()) - q * b.com, q);
+}
+
+void PhysicsWorld::Impl::SetObjectPose(BodyRec& b, const Vector3& position, const Quaternion& rotation) {
+    // As Transform::SetPositionAndRotation, with the parent's inverse kept
+    // for its siblings: the parts of one ragdoll share a parent.
+    Transform& t = b.rb->transform();
+    Transform* parent = t.parent();
+    if (!parent) {
+        t.SetLocalPosition(position);
+        t.SetLocalRotation(rotation);
+        return;
+    }
+    const unsigned v = parent->version();
+    if (parent != writeParent || v != writeParentVersion) {
+        writeParent = parent;
+        writeParentVersion = v;
+        writeParentInverse = glm::inverse(parent->localToWorldMatrix());
+        writeParentInverseRotation = glm::inverse(parent->rotation());
+    }
+    t.SetLocalPosition(Vector3(writeParentInverse * Vector4(position, 1.f)));
+    t.SetLocalRotation(writeParentInverseRotation * rotation);
 }
 
 btTransform PhysicsWorld::Impl::ColliderWorld(const ColliderRec& r) const {
@@ -390,6 +411,7 @@ void PhysicsWorld::Impl::UnbuildCollider(int slot) {
         }
     }
     r.body = -1;
+    r.onBodyObject = false;
     r.childIndex = -1;
     r.built = false;
     // A body may still use the shape until its rebuild: keep it until the next flush.
@@ -413,6 +435,7 @@ void PhysicsWorld::Impl::BuildCollider(int slot) {
     r.trigger = c.isTrigger();
     r.parent = t.parent();
     r.body = ResolveOwner(c);
+    r.onBodyObject = r.body >= 0 && &bodies[r.body].rb->gameObject() == &c.gameObject();
     r.shape = BuildShape(r, nullptr, nullptr);
     r.version = t.version();
     r.ignored = false;
@@ -588,6 +611,11 @@ void PhysicsWorld::Impl::BuildBody(int slot) {
     }
     body.setInterpolationLinearVelocity(body.getLinearVelocity());
     body.setInterpolationAngularVelocity(body.getAngularVelocity());
+    if (kinematic) {
+        b.kinRot = t.rotation();
+        TeleportKinematic(b);
+        b.kinVelocity = false;
+    }
     if (!parts.empty()) {
         body.setFriction(colliders[parts[0]].c->friction());
         body.setRestitution(colliders[parts[0]].c->bounciness());
@@ -621,6 +649,7 @@ void PhysicsWorld::Impl::BuildBody(int slot) {
     }
     b.kinematic = kinematic;
     AddBodyToWorld(b);
+    if (kinematic) UpdateKinematicAabb(b);
     if (!rb.useGravity()) body.setGravity(btVector3(0, 0, 0));
     b.version = t.version();
     int depth = 0;
@@ -713,6 +742,79 @@ void PhysicsWorld::Impl::Flush() {
 // ---------------------------------------------------------------------------
 // Stepping
 
+void PhysicsWorld::Impl::MoveKinematic(BodyRec& b, const btTransform& frame, const Quaternion& rot) {
+    b.body->setWorldTransform(frame);
+    b.kinRot = rot;
+    b.kinMoved = true;
+    UpdateKinematicAabb(b);
+}
+
+void PhysicsWorld::Impl::TeleportKinematic(BodyRec& b) {
+    const btTransform& wt = b.body->getWorldTransform();
+    b.body->setInterpolationWorldTransform(wt);
+    b.kinPrevPos = wt.getOrigin();
+    b.kinPrevRot = b.kinRot;
+    b.kinMoved = false;
+}
+
+void PhysicsWorld::Impl::KinematicVelocities(BodyRec& b, float dt) {
+    btRigidBody& body = *b.body;
+    if (b.kinMoved && dt > 0.f) {
+        // What Bullet's saveKinematicState computes, from the rotations we already have.
+        const btTransform& wt = body.getWorldTransform();
+        const btVector3 lin = (wt.getOrigin() - b.kinPrevPos) / dt;
+        Quaternion dq = b.kinRot * glm::conjugate(b.kinPrevRot);
+        if (dq.w < 0.f) dq = -dq;
+        const Vector3 axis(dq.x, dq.y, dq.z);
+        const float sine = glm::length(axis);  // sin(angle / 2)
+        // angle / sine, by its series where the step turns little.
+        const float k = sine < 0.05f ? 2.f * (1.f + sine * sine * (1.f / 6.f)) : 2.f * std::atan2(sine, dq.w) / sine;
+        const btVector3 ang = ToBt(axis * (k / dt));
+        body.setLinearVelocity(lin);
+        body.setAngularVelocity(ang);
+        body.setInterpolationLinearVelocity(lin);
+        body.setInterpolationAngularVelocity(ang);
+        body.setInterpolationWorldTransform(wt);
+        b.kinPrevPos = wt.getOrigin();
+        b.kinPrevRot = b.kinRot;
+        b.kinMoved = false;
+        b.kinVelocity = true;
+    } else if (b.kinVelocity) {
+        const btVector3 zero(0, 0, 0);
+        body.setLinearVelocity(zero);
+        body.setAngularVelocity(zero);
+        body.setInterpolationLinearVelocity(zero);
+        body.setInterpolationAngularVelocity(zero);
+        b.kinVelocity = false;
+    }
+}
+
+void PhysicsWorld::Impl::UpdateKinematicAabb(BodyRec& b) {
+    btRigidBody& body = *b.body;
+    btBroadphaseProxy* p = body.getBroadphaseHandle();
+    if (!p) return;
+    btVector3 mn, mx;
+    body.getCollisionShape()->getAabb(body.getWorldTransform(), mn, mx);
+    const btVector3 contact(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    mn -= contact;
+    mx += contact;
+    const btVector3 pmn = p->m_aabbMin;
+    const btVector3 pmx = p->m_aabbMax;
+    if (mn.x() >= pmn.x() && mn.y() >= pmn.y() && mn.z() >= pmn.z() && mx.x() <= pmx.x() && mx.y() <= pmx.y() &&
+        mx.z() <= pmx.z()) {
+        // Still inside the bounds the broadphase has. Handing them over again
+        // costs no tree update and keeps the proxy among the moving ones.
+        broadphase.setAabb(p, pmn, pmx, &dispatcher);
+        return;
+    }
+    if (!((mx - mn).length2() < btScalar(1e12))) {
+        world.updateSingleAabb(&body);  // Bullet's own handling of a body gone astray
+        return;
+    }
+    const btVector3 margin(kKinematicAabbMargin, kKinematicAabbMargin, kKinematicAabbMargin);
+    broadphase.setAabb(p, mn - margin, mx + margin, &dispatcher);
+}
+
 void PhysicsWorld::Impl::PushTransforms(bool stepping) {
     for (int s : bodyOrder) {
         BodyRec& b = bodies[s];
@@ -722,33 +824,43 @@ void PhysicsWorld::Impl::PushTransforms(bool stepping) {
             b.prevLinVel = body.getLinearVelocity();
             b.prevAngVel = body.getAngularVelocity();
         }
-        btTransform target;
+        Vector3 objPos;
+        Quaternion rot;
         bool move = false;
         if (b.hasMove || b.hasMoveRot) {
             const btTransform& cur = body.getWorldTransform();
-            const Quaternion curRot = FromBt(cur.getRotation());
-            const Quaternion rot = b.hasMoveRot ? b.moveRot : curRot;
-            const Vector3 objPos = b.hasMove ? b.movePos : FromBt(cur.getOrigin()) - curRot * b.com;
-            target = ToBt(objPos + rot * b.com, rot);
+            const Quaternion curRot = b.hasMove && b.hasMoveRot ? b.moveRot : FromBt(cur.getRotation());
+            rot = b.hasMoveRot ? b.moveRot : curRot;
+            objPos = b.hasMove ? b.movePos : FromBt(cur.getOrigin()) - curRot * b.com;
             move = true;
         } else {
             const unsigned v = b.rb->transform().version();
             if (v != b.version) {
                 b.version = v;
-                target = BodyFrameFromObject(b);
+                const Transform& t = b.rb->transform();
+                rot = t.rotation();
+                objPos = t.position();
                 move = true;
             }
         }
-        if (!move) continue;
-        if (b.kinematic) {
-            body.setWorldTransform(target);
-        } else {
-            body.setWorldTransform(target);
-            body.setInterpolationWorldTransform(target);
-            body.activate(true);
-            if (!stepping) world.updateSingleAabb(&body);
-            b.hasMove = b.hasMoveRot = false;
+        if (move) {
+            const btTransform target = ToBt(objPos + rot * b.com, rot);
+            if (b.kinematic) {
+                MoveKinematic(b, target, rot);
+                // Written back to the object after the step.
+                if (b.hasMove || b.hasMoveRot) {
+                    b.movePos = objPos;
+                    b.moveRot = rot;
+                }
+            } else {
+                body.setWorldTransform(target);
+                body.setInterpolationWorldTransform(target);
+                body.activate(true);
+                if (!stepping) world.updateSingleAabb(&body);
+                b.hasMove = b.hasMoveRot = false;
+            }
         }
+        if (stepping && b.kinematic) KinematicVelocities(b, lastDt);
     }
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         ColliderRec& r = colliders[i];
@@ -760,8 +872,7 @@ void PhysicsWorld::Impl::PushTransforms(bool stepping) {
             continue;
         }
         if (!r.built) continue;
-        const bool onBodyObject = r.body >= 0 && &bodies[r.body].rb->gameObject() == &c.gameObject();
-        if (!onBodyObject) {
+        if (!r.onBodyObject) {
             Transform& t = c.transform();
             const unsigned v = t.version();
             if (v != r.version) {
@@ -791,6 +902,7 @@ void PhysicsWorld::Impl::PushTransforms(bool stepping) {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
+    writeParent = nullptr;
     for (int s : bodyOrder) {
         BodyRec& b = bodies[s];
         if (!b.serial || !b.inWorld) continue;
@@ -802,7 +914,7 @@ void PhysicsWorld::Impl::WriteBack() {
             if (maxW >= 0.f && w.length2() > maxW * maxW) body.setAngularVelocity(w * (maxW / w.length()));
             SetObjectFromBody(b);
         } else if (b.hasMove || b.hasMoveRot) {
-            SetObjectFromBody(b);
+            SetObjectPose(b, b.movePos, b.moveRot);
             b.hasMove = b.hasMoveRot = false;
             b.version = b.rb->transform().version();
         }
@@ -815,8 +927,7 @@ void PhysicsWorld::Impl::WriteBack() {
         if (b.serial && b.inWorld && !b.kinematic) b.version = b.rb->transform().version();
     }
     for (auto& r : colliders)
-        if (r.serial && r.built && r.body >= 0 && &bodies[r.body].rb->gameObject() != &r.c->gameObject())
-            r.version = r.c->transform().version();
+        if (r.serial && r.built && r.body >= 0 && !r.onBodyObject) r.version = r.c->transform().version();
 }
 
 int PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int childIndex) const {

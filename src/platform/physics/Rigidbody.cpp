@@ -153,6 +153,22 @@ Quaternion Rigidbody::rotation() const {
     return glm::normalize(FromBt(b->getWorldTransform().getRotation()));
 }
 
+namespace {
+// After a pose was set on the built body.
+void Teleported(PhysicsWorld::Impl& im, PhysicsWorld::Impl::BodyRec& rec, const Transform& t, const Quaternion& q) {
+    rec.version = t.version();
+    if (rec.kinematic) {
+        // No speed from a teleport; the broadphase follows at once.
+        rec.kinRot = q;
+        im.TeleportKinematic(rec);
+        im.UpdateKinematicAabb(rec);
+    } else {
+        im.world.updateSingleAabb(rec.body.get());
+        rec.body->activate(true);
+    }
+}
+}  // namespace
+
 void Rigidbody::SetPosition(const Vector3& p) {
     transform().SetPosition(p);
     if (btRigidBody* b = Built(m_world, m_slot)) {
@@ -161,9 +177,7 @@ void Rigidbody::SetPosition(const Vector3& p) {
         const btTransform t = ToBt(p + q * rec.com, q);
         b->setWorldTransform(t);
         b->setInterpolationWorldTransform(t);
-        m_world->impl().world.updateSingleAabb(b);
-        rec.version = transform().version();
-        if (!m_isKinematic) b->activate(true);
+        Teleported(m_world->impl(), rec, transform(), q);
     }
 }
 
@@ -174,9 +188,7 @@ void Rigidbody::SetRotation(const Quaternion& q) {
         const btTransform t = ToBt(transform().position() + q * rec.com, q);
         b->setWorldTransform(t);
         b->setInterpolationWorldTransform(t);
-        m_world->impl().world.updateSingleAabb(b);
-        rec.version = transform().version();
-        if (!m_isKinematic) b->activate(true);
+        Teleported(m_world->impl(), rec, transform(), q);
     }
 }
 

@@ -94,6 +94,11 @@ void Puppet::Initiate() {
         m.animatedLocalPosition = m.target->localPosition();
         m.animatedLocalRotation = m.target->localRotation();
     }
+    // Muscles whose target bone hangs directly under another muscle's.
+    m_targetParent.assign(muscles.size(), -1);
+    for (size_t i = 0; i < muscles.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (muscles[j].target == muscles[i].target->parent()) m_targetParent[i] = static_cast<int>(j);
     // Every collider pair of different, unjoined bodies: internal collisions.
     std::vector<std::vector<Collider*>> cols(muscles.size());
     for (size_t i = 0; i < muscles.size(); ++i) muscles[i].rigidbody->gameObject().GetComponents(cols[i]);
@@ -230,10 +235,53 @@ void Puppet::RestoreTargets() {
     m_mapped = false;
 }
 
+namespace {
+bool Uniform(const Vector3& s) {
+    const float tol = 1e-5f * std::fabs(s.x);
+    return std::fabs(s.x - s.y) <= tol && std::fabs(s.x - s.z) <= tol;
+}
+}  // namespace
+
+void Puppet::ReadBonePoses() {
+    // World poses of the target bones, composed down the muscle chain from
+    // their local poses: cheaper than each bone's world matrix after the
+    // animation has touched them all. Shear (a non-uniform scale above a
+    // rotation) takes the bone's own matrix.
+    m_bonePos.resize(muscles.size());
+    m_boneRot.resize(muscles.size());
+    m_boneScale.resize(muscles.size());
+    for (size_t i = 0; i < muscles.size(); ++i) {
+        const Transform& t = *muscles[i].target;
+        int up = i < m_targetParent.size() ? m_targetParent[i] : -1;
+        if (up >= 0 && muscles[static_cast<size_t>(up)].target != t.parent()) up = -1;  // rig changed since
+        Vector3 pp, ps;
+        Quaternion pr;
+        if (up >= 0) {
+            pp = m_bonePos[static_cast<size_t>(up)];
+            pr = m_boneRot[static_cast<size_t>(up)];
+            ps = m_boneScale[static_cast<size_t>(up)];
+        } else if (const Transform* parent = t.parent()) {
+            pp = parent->position();
+            pr = parent->rotation();
+            ps = parent->lossyScale();
+        } else {
+            pp = Vector3(0.f);
+            pr = Quaternion(1.f, 0.f, 0.f, 0.f);
+            ps = Vector3(1.f);
+        }
+        const Vector3 scale = ps * t.localScale();
+        m_boneRot[i] = pr * t.localRotation();
+        m_boneScale[i] = scale;
+        m_bonePos[i] = Uniform(ps) ? pp + pr * (ps * t.localPosition()) : t.position();
+    }
+}
+
 void Puppet::ReadTargets(float dt) {
-    for (Muscle& m : muscles) {
-        const Quaternion boneRot = m.target->rotation();
-        const Vector3 pos = m.target->position() + boneRot * m.bodyOffset;
+    ReadBonePoses();
+    for (size_t i = 0; i < muscles.size(); ++i) {
+        Muscle& m = muscles[i];
+        const Quaternion boneRot = m_boneRot[i];
+        const Vector3 pos = m_bonePos[i] + boneRot * m.bodyOffset;
         m.targetVelocity = m.hasTarget && dt > 0.f ? (pos - m.targetPosition) / dt : Vector3(0.f);
         m.targetPosition = pos;
         m.targetRotation = boneRot * m.bodyRotationOffset;

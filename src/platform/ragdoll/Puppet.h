@@ -152,6 +152,7 @@ private:
     void Initiate();
     void RestoreTargets();
     void ReadTargets(float dt);
+    void ReadBonePoses();
     void FollowTargets(bool immediate);
     void Drive(float dt);
     void CheckSleep(float dt);
@@ -173,6 +174,11 @@ private:
     std::vector<Vector3> m_blendFromPos;
     std::vector<Quaternion> m_blendFromRot;
     std::vector<std::pair<Collider*, Collider*>> m_internalPairs;
+    // Target bones' world poses this step, and the muscle whose bone is each one's parent.
+    std::vector<int> m_targetParent;
+    std::vector<Vector3> m_bonePos;
+    std::vector<Quaternion> m_boneRot;
+    std::vector<Vector3> m_boneScale;
     std::vector<Ref<PuppetBehaviour>> m_behaviours;
     PuppetSystem* m_system = nullptr;
     PhysicsWorld* m_world = nullptr;

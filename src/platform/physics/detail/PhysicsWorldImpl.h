@@ -38,6 +38,28 @@ void EraseValue(V& v, int x) {
 // What a Bullet collision object stands for (its user index).
 enum ObjectKind : int { kNone = 0, kBodyObject = 1, kColliderObject = 2 };
 
+// Kinematic bodies keep this much room around their bounds in the broadphase,
+// so that a body moving a few centimetres per step (a walking limb) updates
+// the broadphase every few steps rather than every step.
+constexpr float kKinematicAabbMargin = 0.1f;
+
+// Bullet's world, with kinematic bodies left to PhysicsWorld: it sets their
+// velocities from the move of each step and their broadphase bounds with a
+// margin, so the step itself need not visit them.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void saveKinematicState(btScalar) override {}
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!o->isActive()) continue;
+            if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY && o->isKinematicObject()) continue;
+            updateSingleAabb(o);
+        }
+    }
+};
+
 }  // namespace physics_detail
 
 struct PhysicsWorld::Impl {
@@ -53,7 +75,7 @@ struct PhysicsWorld::Impl {
         bool trigger = false;      // as built
         bool built = false;
         bool ignored = false;      // left out (mesh under a dynamic body)
-        bool hasIgnores = false;
+        bool onBodyObject = false;  // on its body's own object (moves with it)
         int layer = 0;
         unsigned version = 0;
         Transform* parent = nullptr;  // to notice reparenting
@@ -82,6 +104,12 @@ struct PhysicsWorld::Impl {
         btVector3 prevLinVel{0, 0, 0};
         btVector3 prevAngVel{0, 0, 0};
         btVector3 localInertia{0, 0, 0};
+        // Kinematic bodies: pose at the last step, and whether it changed since.
+        btVector3 kinPrevPos{0, 0, 0};
+        Quaternion kinPrevRot{1.f, 0.f, 0.f, 0.f};
+        Quaternion kinRot{1.f, 0.f, 0.f, 0.f};  // rotation of the body frame now
+        bool kinMoved = false;
+        bool kinVelocity = false;  // its velocities are not zero
         std::vector<int> solids;    // collider slots
         std::vector<int> triggers;  // collider slots
         std::vector<int> joints;    // joint slots that use this body
@@ -103,6 +131,9 @@ struct PhysicsWorld::Impl {
         unsigned frameVersionA = 0, frameVersionB = 0;
         const Rigidbody* restConnected = nullptr;
         btTransform restB = btTransform::getIdentity();  // connected frame in the connected object's frame (or world)
+        // Angular drives as applied: which axes spring, and the range their targets are kept in.
+        bool springOn[3] = {false, false, false};
+        float targetLow[3] = {0, 0, 0}, targetHigh[3] = {0, 0, 0};
         std::unique_ptr<btGeneric6DofSpring2Constraint> c;
     };
 
@@ -146,6 +177,12 @@ struct PhysicsWorld::Impl {
 
     void Step(float dt);
     void PushTransforms(bool stepping);
+    // Kinematic bodies: a new pose (rot is the body frame's rotation), a
+    // teleport (no speed from it), and the velocities of the step.
+    void MoveKinematic(BodyRec& b, const btTransform& frame, const Quaternion& rot);
+    void TeleportKinematic(BodyRec& b);
+    void KinematicVelocities(BodyRec& b, float dt);
+    void UpdateKinematicAabb(BodyRec& b);
     void WriteBack();
     void ExtractContacts();
     void Deliver();
@@ -153,6 +190,7 @@ struct PhysicsWorld::Impl {
     // Pose helpers.
     btTransform BodyFrameFromObject(const BodyRec& b) const;
     void SetObjectFromBody(BodyRec& b);
+    void SetObjectPose(BodyRec& b, const Vector3& position, const Quaternion& rotation);
     btTransform ColliderWorld(const ColliderRec& r) const;
     btTransform ColliderOffsetInBody(const ColliderRec& r, const BodyRec& b) const;
 
@@ -165,6 +203,7 @@ struct PhysicsWorld::Impl {
     void BuildJoint(int slot);
     void UnbuildJoint(int slot);
     void ApplyJointParams(JointRec& jr);
+    void ApplyJointTarget(JointRec& jr);
     void UpdateLimitedDrives(JointRec& jr);
     int ResolveOwner(const Collider& c) const;
     void RefreshFilter(btCollisionObject* o);
@@ -182,7 +221,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    physics_detail::DynamicsWorld world;
     std::unique_ptr<btOverlapFilterCallback> filter;
 
     std::uint32_t layerMasks[kLayerCount];
@@ -211,4 +250,9 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> scratchColliders;
     Stats stats;
     bool delivering = false;
+    // Write-back: the last parent's inverse pose (valid within one pass).
+    const Transform* writeParent = nullptr;
+    unsigned writeParentVersion = 0;
+    Matrix4x4 writeParentInverse{1.f};
+    Quaternion writeParentInverseRotation{1.f, 0.f, 0.f, 0.f};
 };
