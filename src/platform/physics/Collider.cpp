@@ -13,8 +13,7 @@ Collider::~Collider() {
     if (!m_world) return;
     PhysicsWorld::Impl& im = m_world->impl();
     if (m_slot >= 0) im.RemoveCollider(*this);
-    for (auto it = im.ignores.begin(); it != im.ignores.end();)
-        it = (it->first == this || it->second == this) ? im.ignores.erase(it) : std::next(it);
+    im.ForgetIgnores(this);
     im.known.erase(this);
 }
 

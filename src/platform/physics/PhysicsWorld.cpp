@@ -944,8 +944,36 @@ int PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int childIndex) c
 }
 
 bool PhysicsWorld::Impl::Ignored(const Collider* a, const Collider* b) const {
-    if (a > b) std::swap(a, b);
-    return ignores.count({a, b}) != 0;
+    const auto it = ignores.find(a);
+    return it != ignores.end() && std::find(it->second.begin(), it->second.end(), b) != it->second.end();
+}
+
+void PhysicsWorld::Impl::AddIgnore(const Collider* a, const Collider* b) {
+    if (Ignored(a, b)) return;
+    ignores[a].push_back(b);
+    ignores[b].push_back(a);
+}
+
+void PhysicsWorld::Impl::RemoveIgnore(const Collider* a, const Collider* b) {
+    for (auto [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+        const auto it = ignores.find(x);
+        if (it == ignores.end()) continue;
+        std::erase(it->second, y);
+        if (it->second.empty()) ignores.erase(it);
+    }
+}
+
+void PhysicsWorld::Impl::ForgetIgnores(const Collider* c) {
+    const auto it = ignores.find(c);
+    if (it == ignores.end()) return;
+    const std::vector<const Collider*> partners = std::move(it->second);
+    ignores.erase(it);
+    for (const Collider* p : partners) {
+        const auto pt = ignores.find(p);
+        if (pt == ignores.end()) continue;
+        std::erase(pt->second, c);
+        if (pt->second.empty()) ignores.erase(pt);
+    }
 }
 
 bool PhysicsWorld::Impl::PairAllowed(const btCollisionObject* o0, const btCollisionObject* o1) const {
@@ -1300,17 +1328,15 @@ std::uint32_t PhysicsWorld::LayerCollisionMask(int layer) const {
 
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     Impl& im = *m_impl;
-    const Collider* x = &a;
-    const Collider* y = &b;
-    if (x > y) std::swap(x, y);
     a.m_world = this;
     b.m_world = this;
     im.known.insert(&a);
     im.known.insert(&b);
+    if (&a == &b) return;
     if (ignore)
-        im.ignores.insert({x, y});
+        im.AddIgnore(&a, &b);
     else
-        im.ignores.erase({x, y});
+        im.RemoveIgnore(&a, &b);
     // Drop or re-find the pair of objects now.
     auto objectOf = [&](Collider& c) -> btCollisionObject* {
         if (c.m_slot < 0) return nullptr;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -225,7 +226,12 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btOverlapFilterCallback> filter;
 
     std::uint32_t layerMasks[kLayerCount];
-    std::set<std::pair<const Collider*, const Collider*>> ignores;
+    // Pairs that never meet (IgnoreCollision), as each collider's partners:
+    // a collider going away drops only its own pairs.
+    std::unordered_map<const Collider*, std::vector<const Collider*>> ignores;
+    void AddIgnore(const Collider* a, const Collider* b);
+    void RemoveIgnore(const Collider* a, const Collider* b);
+    void ForgetIgnores(const Collider* c);
     std::unordered_set<Collider*> known;  // colliders that point at this world
 
     std::vector<ColliderRec> colliders;
