@@ -6,7 +6,11 @@ GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), m_scen
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int layer) { m_layer = std::clamp(layer, 0, 31); }
+void GameObject::SetLayer(int layer) {
+    const int l = std::clamp(layer, 0, 31);
+    if (l != m_layer) ++s_layerChanges;
+    m_layer = l;
+}
 
 void GameObject::SetLayerRecursively(int layer) {
     SetLayer(layer);

@@ -25,6 +25,9 @@ public:
 
     int layer() const { return m_layer; }
     void SetLayer(int layer);
+    // Counts layer changes of every object, so that systems holding many
+    // objects (physics) need not look at each one every step.
+    static unsigned layerChanges() { return s_layerChanges; }
     // Sets the layer of this object and all its descendants.
     void SetLayerRecursively(int layer);
     bool CompareTag(std::string_view t) const { return tag == t; }
@@ -101,6 +104,7 @@ private:
     Transform m_transform;
     std::vector<std::unique_ptr<Component>> m_components;
     int m_layer = 0;
+    static inline unsigned s_layerChanges = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_destroyRequested = false;

@@ -185,8 +185,10 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     for (int c : b.solids)
         if (colliders[c].serial) {
             colliders[c].body = -1;
+            colliders[c].onBodyObject = false;
             colliders[c].built = false;
         }
+    stepCollidersDirty = true;
     for (int c : b.triggers)
         if (colliders[c].serial) colliders[c].body = -1;
     RemoveBodyFromWorld(b);
@@ -414,6 +416,7 @@ void PhysicsWorld::Impl::UnbuildCollider(int slot) {
     r.onBodyObject = false;
     r.childIndex = -1;
     r.built = false;
+    stepCollidersDirty = true;
     // A body may still use the shape until its rebuild: keep it until the next flush.
     if (r.shape) graveyardShapes.push_back(std::move(r.shape));
     if (r.meshArray) graveyardMeshes.push_back(std::move(r.meshArray));
@@ -439,6 +442,7 @@ void PhysicsWorld::Impl::BuildCollider(int slot) {
     r.shape = BuildShape(r, nullptr, nullptr);
     r.version = t.version();
     r.ignored = false;
+    stepCollidersDirty = true;
     if (!r.shape) return;
     if (r.body >= 0 && !r.trigger) {
         bodies[r.body].solids.push_back(slot);
@@ -815,12 +819,22 @@ void PhysicsWorld::Impl::UpdateKinematicAabb(BodyRec& b) {
     broadphase.setAabb(p, mn - margin, mx + margin, &dispatcher);
 }
 
+void PhysicsWorld::Impl::RefreshStepColliders() {
+    if (!stepCollidersDirty) return;
+    stepCollidersDirty = false;
+    stepColliders.clear();
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+        const ColliderRec& r = colliders[i];
+        if (r.serial && r.built && (!r.onBodyObject || r.trigger)) stepColliders.push_back((int)i);
+    }
+}
+
 void PhysicsWorld::Impl::PushTransforms(bool stepping) {
     for (int s : bodyOrder) {
         BodyRec& b = bodies[s];
         if (!b.serial || !b.inWorld) continue;
         btRigidBody& body = *b.body;
-        if (stepping) {
+        if (stepping && !b.kinematic) {  // contacts of kinematic bodies use their set velocities
             b.prevLinVel = body.getLinearVelocity();
             b.prevAngVel = body.getAngularVelocity();
         }
@@ -862,23 +876,29 @@ void PhysicsWorld::Impl::PushTransforms(bool stepping) {
         }
         if (stepping && b.kinematic) KinematicVelocities(b, lastDt);
     }
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        ColliderRec& r = colliders[i];
-        if (!r.serial || r.dirty) continue;
-        Collider& c = *r.c;
-        if (c.gameObject().layer() != r.layer) {
+    // A layer change rebuilds the collider and its body.
+    if (GameObject::layerChanges() != seenLayerChanges) {
+        seenLayerChanges = GameObject::layerChanges();
+        for (std::size_t i = 0; i < colliders.size(); ++i) {
+            ColliderRec& r = colliders[i];
+            if (!r.serial || r.dirty || r.c->gameObject().layer() == r.layer) continue;
             MarkColliderDirty((int)i);
             if (r.body >= 0) MarkBodyDirty(r.body);
-            continue;
         }
-        if (!r.built) continue;
+    }
+    // Colliders on their body's own object move with it and need nothing here.
+    RefreshStepColliders();
+    for (int i : stepColliders) {
+        ColliderRec& r = colliders[i];
+        if (!r.serial || r.dirty || !r.built) continue;
+        Collider& c = *r.c;
         if (!r.onBodyObject) {
             Transform& t = c.transform();
             const unsigned v = t.version();
             if (v != r.version) {
                 r.version = v;
                 if (t.parent() != r.parent || ResolveOwner(c) != r.body) {
-                    MarkColliderDirty((int)i);
+                    MarkColliderDirty(i);
                     continue;
                 }
                 if (r.body < 0) {
@@ -926,8 +946,11 @@ void PhysicsWorld::Impl::WriteBack() {
         BodyRec& b = bodies[s];
         if (b.serial && b.inWorld && !b.kinematic) b.version = b.rb->transform().version();
     }
-    for (auto& r : colliders)
+    RefreshStepColliders();
+    for (int i : stepColliders) {
+        ColliderRec& r = colliders[i];
         if (r.serial && r.built && r.body >= 0 && !r.onBodyObject) r.version = r.c->transform().version();
+    }
 }
 
 int PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int childIndex) const {

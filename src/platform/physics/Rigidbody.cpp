@@ -217,6 +217,17 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
     rec.hasMoveRot = true;
 }
 
+void Rigidbody::MovePositionAndRotation(const Vector3& p, const Quaternion& q) {
+    if (!Built(m_world, m_slot)) {
+        transform().SetPositionAndRotation(p, q);
+        return;
+    }
+    auto& rec = m_world->impl().bodies[m_slot];
+    rec.movePos = p;
+    rec.moveRot = glm::normalize(q);
+    rec.hasMove = rec.hasMoveRot = true;
+}
+
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     btRigidBody* b = Built(m_world, m_slot);
     if (!b || m_isKinematic || !Finite(force)) return;

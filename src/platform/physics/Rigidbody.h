@@ -87,6 +87,8 @@ public:
     // way; dynamic bodies are teleported.
     void MovePosition(const Vector3& p);
     void MoveRotation(const Quaternion& q);
+    // Both at once (what animated kinematic bodies do every step).
+    void MovePositionAndRotation(const Vector3& p, const Quaternion& q);
 
     void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
     void AddRelativeForce(const Vector3& force, ForceMode mode = ForceMode::Force);

@@ -303,8 +303,7 @@ void Puppet::FollowTargets(bool immediate) {
             m.rigidbody->SetPosition(p);
             m.rigidbody->SetRotation(q);
         } else {
-            m.rigidbody->MovePosition(p);
-            m.rigidbody->MoveRotation(q);
+            m.rigidbody->MovePositionAndRotation(p, q);
         }
     }
 }

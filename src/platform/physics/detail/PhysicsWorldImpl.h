@@ -178,6 +178,7 @@ struct PhysicsWorld::Impl {
 
     void Step(float dt);
     void PushTransforms(bool stepping);
+    void RefreshStepColliders();
     // Kinematic bodies: a new pose (rot is the body frame's rotation), a
     // teleport (no speed from it), and the velocities of the step.
     void MoveKinematic(BodyRec& b, const btTransform& frame, const Quaternion& rot);
@@ -240,6 +241,11 @@ struct PhysicsWorld::Impl {
     std::vector<int> freeColliders, freeBodies, freeJoints;
     std::vector<int> dirtyColliders, dirtyBodies, dirtyJoints;
     std::vector<int> bodyOrder;  // live bodies, parents before children
+    // Built colliders that need a look every step: those not on their body's
+    // own object, and triggers that follow a body.
+    std::vector<int> stepColliders;
+    bool stepCollidersDirty = true;
+    unsigned seenLayerChanges = ~0u;
     bool orderDirty = false;
     bool anyDirty = false;
     bool anyLimitedJoint = false;

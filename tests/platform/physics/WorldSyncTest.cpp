@@ -10,7 +10,7 @@ constexpr float kDt = 0.02f;
 // The world gives a moved kinematic body the speed of its move over the step,
 // as the contact solver and Rigidbody::velocity() see it, and none after a
 // teleport or once it stops.
-TEST(KinematicBodies, VelocityIsTheMoveOfTheStep) {
+TEST(WorldSync, VelocityIsTheMoveOfTheStep) {
     enum How { MoveCalls, TransformSet, Teleport };
     struct Case {
         How how;
@@ -63,7 +63,7 @@ TEST(KinematicBodies, VelocityIsTheMoveOfTheStep) {
 
 // Kinematic bounds are kept with room to spare; whatever the size of the
 // moves, queries and triggers find the body where it is, and not where it was.
-TEST(KinematicBodies, QueriesAndTriggersFollowSmallAndLargeMoves) {
+TEST(WorldSync, QueriesAndTriggersFollowSmallAndLargeMoves) {
     PhysicsTestEnv env;
     GameObject& o = env.Box("k", {0, 1, 0}, {0.2f, 0.2f, 0.2f}, true);
     auto& rb = *o.GetComponent<Rigidbody>();
@@ -93,7 +93,7 @@ TEST(KinematicBodies, QueriesAndTriggersFollowSmallAndLargeMoves) {
 }
 
 // Destroying a collider drops its own ignored pairs and leaves the others.
-TEST(KinematicBodies, DestroyedColliderTakesOnlyItsIgnoredPairs) {
+TEST(WorldSync, DestroyedColliderTakesOnlyItsIgnoredPairs) {
     PhysicsTestEnv env;
     std::vector<GameObject*> parts;
     for (int i = 0; i < 6; ++i) parts.push_back(&env.Box("p" + std::to_string(i), {i * 2.f, 1, 0}, {1, 1, 1}, false));
@@ -111,4 +111,24 @@ TEST(KinematicBodies, DestroyedColliderTakesOnlyItsIgnoredPairs) {
         }
     GameObject& fresh = env.Box("fresh", {20, 1, 0}, {1, 1, 1}, false);
     EXPECT_FALSE(env.world.GetIgnoreCollision(col(0), *fresh.GetComponent<Collider>()));
+}
+
+// A layer changed at run time takes effect at the next step: the box falls
+// through a floor whose layer it no longer meets, and lands once it is back.
+TEST(WorldSync, LayerChangedAtRunTimeRefiltersItsCollider) {
+    constexpr int kGhost = 7;
+    PhysicsTestEnv env;
+    env.world.IgnoreLayerCollision(0, kGhost);
+    env.Ground();
+    GameObject& box = env.Box("box", {0, 0.5f, 0}, {1, 1, 1}, true);
+    env.Steps(30);
+    EXPECT_NEAR(box.transform().position().y, 0.5f, 0.05f) << "rests on the ground";
+    box.SetLayer(kGhost);
+    env.Steps(30);
+    EXPECT_LT(box.transform().position().y, -1.f) << "falls through";
+    box.SetLayer(0);
+    box.transform().SetPosition({0, 2, 0});
+    box.GetComponent<Rigidbody>()->SetVelocity({0, 0, 0});
+    env.Steps(60);
+    EXPECT_NEAR(box.transform().position().y, 0.5f, 0.05f) << "meets the ground again";
 }
