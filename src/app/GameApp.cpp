@@ -21,6 +21,7 @@
 #include "game/level/LevelView.h"
 #include "game/scene/GamePlayScene.h"
 #include "game/scene/GameSystems.h"
+#include "platform/catalogue/AssetCatalogue.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -126,6 +127,7 @@ void GameApp::CreateSystems() {
     so.openAudioDevice = !Application::isHeadless;
     const GameSystems systems = GameSystems::AddTo(e, so);
     m_render = systems.render;
+    m_catalogue = systems.catalogue;
     InputSystem& input = *systems.input;
 
     DevOverlay* overlay = nullptr;
@@ -330,6 +332,9 @@ void GameApp::RunHeadless() {
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < frames && !LoopDone(); ++i) {
         if (m_window->IsOpen()) m_window->PumpEvents();
+        // On the virtual clock loads finish between two frames, so a run with a
+        // given seed is the same however fast the machine is.
+        m_catalogue->WaitForAll();
         m_engine->Frame(kFrameSeconds);
         AfterFrame();
         if (m_options.speed > 0) {

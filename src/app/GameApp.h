@@ -43,6 +43,7 @@ private:
     std::unique_ptr<Window> m_window;
     std::unique_ptr<Engine> m_engine;
     RenderSystem* m_render = nullptr;
+    class AssetCatalogue* m_catalogue = nullptr;
     InputScriptRunner* m_script = nullptr;
     std::unique_ptr<struct LoadedScript> m_loadedScript;
     std::vector<EventSubscription> m_scriptSubscriptions;
