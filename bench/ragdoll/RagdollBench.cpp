@@ -105,9 +105,35 @@ constexpr float kLimits[10][4] = {
     {-150, 5, 15, 10},  {-110, 45, 30, 45}, {-5, 150, 5, 5},     {-110, 45, 30, 45}, {-5, 150, 5, 5},
 };
 
+// Where Battle puts unit i of n, and which n / 40 of them Knock picks.
+btVector3 BattlePlace(int i) {
+    const bool self = i % 2 == 0;
+    const int k = i / 2;
+    return {static_cast<float>(k % 20) * 1.6f - 16.f, 0,
+            (self ? -3.f : 3.f) + (self ? -1.f : 1.f) * static_cast<float>(k / 20) * 1.8f};
+}
+bool Knocked(int i, int units, int knocked) {
+    for (int j = 0; j < knocked; ++j)
+        if (j * units / knocked == i) return true;
+    return false;
+}
+
 // Bare Bullet: ragdolls of the same eleven bodies and ten driven 6-DOF joints.
 struct BareRagdolls {
+    struct BattleScene {};
+    // The knocked ragdolls alone, in rows of 20 far enough apart not to touch.
     explicit BareRagdolls(int count) {
+        Init();
+        for (int r = 0; r < count; ++r) AddRagdoll(btVector3(static_cast<float>(r % 20) * 1.6f - 16.f, 0, static_cast<float>(r / 20) * 6.f), false);
+    }
+    // The battle's scene: the knocked ragdolls where the battle has them, the
+    // others as kinematic bodies swaying in the standing pose (moved by hand
+    // every step, as an animation would).
+    BareRagdolls(BattleScene, int units, int knocked) {
+        Init();
+        for (int i = 0; i < units; ++i) AddRagdoll(BattlePlace(i), !Knocked(i, units, knocked));
+    }
+    void Init() {
         dispatcher = std::make_unique<btCollisionDispatcher>(&config);
         world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &config);
         world->setGravity({0, -9.81f, 0});
@@ -117,7 +143,6 @@ struct BareRagdolls {
         bodies.push_back(std::make_unique<btRigidBody>(gi));
         world->addRigidBody(bodies.back().get(), 1, -1);
         shapes.push_back(std::move(ground));
-        for (int r = 0; r < count; ++r) AddRagdoll(btVector3(static_cast<float>(r % 20) * 1.6f - 16.f, 0, static_cast<float>(r / 20) * 6.f));
     }
     struct Part {
         btCollisionShape* shape;
@@ -126,7 +151,7 @@ struct BareRagdolls {
         float mass;
         int parent;
     };
-    void AddRagdoll(btVector3 at) {
+    void AddRagdoll(btVector3 at, bool kinematic) {
         const float m = 60.f;
         auto capsule = [&](float rad, float len) {
             shapes.push_back(std::make_unique<btCapsuleShape>(rad, std::max(len - 2 * rad, 0.01f)));
@@ -152,6 +177,19 @@ struct BareRagdolls {
             {capsule(0.06f, 0.5f), {0.1f, 0.5f, 0}, {0, -0.25f, 0}, 0.08f * m, 9},
         };
         std::vector<btRigidBody*> made;
+        if (kinematic) {
+            for (const Part& p : parts) {
+                btRigidBody::btRigidBodyConstructionInfo ci(0.f, nullptr, p.shape);
+                ci.m_startWorldTransform.setOrigin(at + p.pivot + p.centre);
+                bodies.push_back(std::make_unique<btRigidBody>(ci));
+                btRigidBody* b = bodies.back().get();
+                b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+                world->addRigidBody(b, 4, 2);  // kinematic bodies meet only the ragdolls
+                b->forceActivationState(DISABLE_DEACTIVATION);
+                standing.push_back({b, b->getWorldTransform(), static_cast<float>(standing.size()) * 0.37f});
+            }
+            return;
+        }
         for (const Part& p : parts) {
             btVector3 inertia;
             p.shape->calculateLocalInertia(p.mass, inertia);
@@ -162,7 +200,7 @@ struct BareRagdolls {
             btRigidBody* b = bodies.back().get();
             // The same knock as the puppets get: an impulse on the pelvis.
             if (p.parent < 0) b->applyCentralImpulse(btVector3(0.3f, 0.4f, -1.f) * 120.f);
-            world->addRigidBody(b, 2, 1 | 2);
+            world->addRigidBody(b, 2, 1 | 2 | 4);
             made.push_back(b);
             if (p.parent >= 0) {
                 const Part& q = parts[static_cast<size_t>(p.parent)];
@@ -190,11 +228,30 @@ struct BareRagdolls {
             }
         }
     }
+    void Step() {
+        // Standing bodies sway a few centimetres and turn a few degrees, at walking pace.
+        time += kStep;
+        for (const Standing& s : standing) {
+            const float a = std::sin(time * 6.f + s.phase);
+            btTransform t = s.rest;
+            t.setOrigin(t.getOrigin() + btVector3(0.f, 0.02f * a, 0.08f * a));
+            t.setRotation(btQuaternion(btVector3(1, 0, 0), 0.3f * a));
+            s.body->setWorldTransform(t);
+        }
+        world->stepSimulation(kStep, 0, kStep);
+    }
     double MsPerStep(int steps) {
         const auto t0 = Clock::now();
-        for (int i = 0; i < steps; ++i) world->stepSimulation(kStep, 0, kStep);
+        for (int i = 0; i < steps; ++i) Step();
         return Ms(t0, Clock::now()) / steps;
     }
+    struct Standing {
+        btRigidBody* body;
+        btTransform rest;
+        float phase;
+    };
+    std::vector<Standing> standing;
+    float time = 0.f;
     ~BareRagdolls() {
         for (auto& c : constraints) world->removeConstraint(c.get());
         for (auto& b : bodies) world->removeRigidBody(b.get());
@@ -221,7 +278,7 @@ BENCHMARK(BM_PuppetsUnhit)->Unit(benchmark::kMillisecond);
 
 void BM_BareBullet40Ragdolls(benchmark::State& state) {
     BareRagdolls r(40);
-    for (auto _ : state) r.world->stepSimulation(kStep, 0, kStep);
+    for (auto _ : state) r.Step();
 }
 BENCHMARK(BM_BareBullet40Ragdolls)->Unit(benchmark::kMillisecond);
 }  // namespace
@@ -229,10 +286,12 @@ BENCHMARK(BM_BareBullet40Ragdolls)->Unit(benchmark::kMillisecond);
 // Best of three runs of each measurement: other work on the machine only adds.
 int main(int argc, char** argv) {
     // --profile unhit|knocked [steps]: only the stepping, for perf or callgrind.
-    if (argc >= 3 && std::string(argv[1]) == "--profile" && std::string(argv[2]) == "bare") {
-        BareRagdolls bare(40);
-        bare.world->stepSimulation(kStep, 0, kStep);
-        const double ms = ProfiledSteps(bare, argc >= 4 ? std::atoi(argv[3]) : 50);
+    if (argc >= 3 && std::string(argv[1]) == "--profile" &&
+        (std::string(argv[2]) == "bare" || std::string(argv[2]) == "scene")) {
+        auto bare = std::string(argv[2]) == "bare" ? std::make_unique<BareRagdolls>(40)
+                                                   : std::make_unique<BareRagdolls>(BareRagdolls::BattleScene{}, 240, 40);
+        bare->Step();
+        const double ms = ProfiledSteps(*bare, argc >= 4 ? std::atoi(argv[3]) : 50);
         std::printf("bare: %.3f ms per step\n", ms);
         std::fflush(stdout);
         std::_Exit(0);
@@ -256,19 +315,26 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
-    double unhit = 1e9, unhitPhysics = 0, knocked = 1e9, knockedPhysics = 0, bareMs = 1e9;
+    double unhit = 1e9, unhitPhysics = 0, knocked = 1e9, knockedPhysics = 0, bareMs = 1e9, sceneMs = 1e9;
+    double knockedSync = 0, knockedSimulate = 0, knockedWriteBack = 0;
     std::size_t awake = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         Battle battle(240);
         const double u = battle.MsPerStep(100);
         if (u < unhit) unhit = u, unhitPhysics = battle.physicsMs;
         battle.Knock(40);
         battle.engine.Frame(kStep);
         const double k = battle.MsPerStep(50);  // the first second down
-        if (k < knocked) knocked = k, knockedPhysics = battle.physicsMs, awake = battle.puppets->awakeCount();
+        if (k < knocked) {
+            knocked = k, knockedPhysics = battle.physicsMs, awake = battle.puppets->awakeCount();
+            knockedSync = battle.syncMs, knockedSimulate = battle.simulateMs, knockedWriteBack = battle.writeBackMs;
+        }
         BareRagdolls bare(40);
-        bare.world->stepSimulation(kStep, 0, kStep);
+        bare.Step();
         bareMs = std::min(bareMs, bare.MsPerStep(50));
+        BareRagdolls scene(BareRagdolls::BattleScene{}, 240, 40);
+        scene.Step();
+        sceneMs = std::min(sceneMs, scene.MsPerStep(50));
     }
     PrintFigure("puppets_240_unhit_ms_per_step", unhit, "ms (physics, puppets and animation; one step per frame)");
     PrintFigure("puppets_240_unhit_physics_ms_per_step", unhitPhysics, "ms (of which the physics world)");
@@ -279,6 +345,16 @@ int main(int argc, char** argv) {
     PrintFigure("knocked_vs_bare_bullet_ratio", knocked / bareMs, "x (whole battle against the 40 ragdolls alone)");
     PrintFigure("knocked_extra_vs_bare_bullet_ratio", (knocked - unhit) / bareMs,
                 "x (what knocking 40 adds, against the 40 ragdolls alone)");
+    // Where the knocked battle's step goes.
+    PrintFigure("knocked_sync_ms", knockedSync, "ms (bodies and colliders into the world)");
+    PrintFigure("knocked_simulate_ms", knockedSimulate, "ms (Bullet's step)");
+    PrintFigure("knocked_write_back_ms", knockedWriteBack, "ms (bodies back to their objects)");
+    PrintFigure("knocked_puppets_and_animation_ms", knocked - knockedPhysics, "ms (puppet steps, animation, mapping)");
+    // Bare Bullet with the same scene: the 40 ragdolls where the battle knocks
+    // them, among 200 kinematic ragdolls that move every step. What is left is
+    // the cost of the platform (sync, puppets, animation) over Bullet's own.
+    PrintFigure("bare_bullet_scene_ms_per_step", sceneMs, "ms (40 ragdolls among 200 moving kinematic ones)");
+    PrintFigure("knocked_vs_bare_bullet_scene_ratio", knocked / sceneMs, "x (whole battle against the same scene in bare Bullet)");
 
     // The same 40 ragdolls as puppets with no one else around.
     double alone = 1e9;
