@@ -489,10 +489,13 @@ void PhysicsWorld::Impl::AddBodyToWorld(BodyRec& b) {
     ApplyFilter(b.body.get(), group, mask);
     world.addRigidBody(b.body.get(), group, mask);
     b.inWorld = true;
-    if (b.kinematic)
+    b.kinBox = false;  // a new proxy, with tight bounds
+    if (b.kinematic) {
         b.body->forceActivationState(DISABLE_DEACTIVATION);
-    else
+        UpdateKinematicAabb(b);
+    } else {
         b.body->forceActivationState(ACTIVE_TAG);
+    }
 }
 
 void PhysicsWorld::Impl::BuildBody(int slot) {
@@ -653,7 +656,6 @@ void PhysicsWorld::Impl::BuildBody(int slot) {
     }
     b.kinematic = kinematic;
     AddBodyToWorld(b);
-    if (kinematic) UpdateKinematicAabb(b);
     if (!rb.useGravity()) body.setGravity(btVector3(0, 0, 0));
     b.version = t.version();
     int depth = 0;
@@ -802,21 +804,22 @@ void PhysicsWorld::Impl::UpdateKinematicAabb(BodyRec& b) {
     const btVector3 contact(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     mn -= contact;
     mx += contact;
-    const btVector3 pmn = p->m_aabbMin;
-    const btVector3 pmx = p->m_aabbMax;
-    if (mn.x() >= pmn.x() && mn.y() >= pmn.y() && mn.z() >= pmn.z() && mx.x() <= pmx.x() && mx.y() <= pmx.y() &&
-        mx.z() <= pmx.z()) {
-        // Still inside the bounds the broadphase has. Handing them over again
-        // costs no tree update and keeps the proxy among the moving ones.
-        broadphase.setAabb(p, pmn, pmx, &dispatcher);
-        return;
-    }
+    // Our copy of the bounds the broadphase has (its proxy lies elsewhere in memory).
+    const btVector3& pmn = b.kinBoxMin;
+    const btVector3& pmx = b.kinBoxMax;
+    if (b.kinBox && mn.x() >= pmn.x() && mn.y() >= pmn.y() && mn.z() >= pmn.z() && mx.x() <= pmx.x() &&
+        mx.y() <= pmx.y() && mx.z() <= pmx.z())
+        return;  // still inside
     if (!((mx - mn).length2() < btScalar(1e12))) {
         world.updateSingleAabb(&body);  // Bullet's own handling of a body gone astray
+        b.kinBox = false;
         return;
     }
     const btVector3 margin(kKinematicAabbMargin, kKinematicAabbMargin, kKinematicAabbMargin);
-    broadphase.setAabb(p, mn - margin, mx + margin, &dispatcher);
+    b.kinBoxMin = mn - margin;
+    b.kinBoxMax = mx + margin;
+    b.kinBox = true;
+    broadphase.setAabb(p, b.kinBoxMin, b.kinBoxMax, &dispatcher);
 }
 
 void PhysicsWorld::Impl::RefreshStepColliders() {

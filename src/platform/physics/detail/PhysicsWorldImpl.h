@@ -111,6 +111,8 @@ struct PhysicsWorld::Impl {
         Quaternion kinRot{1.f, 0.f, 0.f, 0.f};  // rotation of the body frame now
         bool kinMoved = false;
         bool kinVelocity = false;  // its velocities are not zero
+        bool kinBox = false;       // kinBoxMin/Max are the broadphase's bounds
+        btVector3 kinBoxMin{0, 0, 0}, kinBoxMax{0, 0, 0};
         std::vector<int> solids;    // collider slots
         std::vector<int> triggers;  // collider slots
         std::vector<int> joints;    // joint slots that use this body
