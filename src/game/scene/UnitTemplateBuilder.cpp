@@ -121,40 +121,6 @@ int MuscleSlot(B b) {
     return -1;
 }
 
-// The collider of a body part, as the puppet's: lower limbs carry the hand or the foot.
-void AddBodyCollider(GameObject& go, const HumanoidSkeleton& sk, B b) {
-    const float s = sk.proportions.scale(), g = sk.proportions.girth;
-    const float len = sk.Length(b), r = sk.Radius(b);
-    switch (b) {
-        case B::Hips: go.AddComponent<BoxCollider>().SetSize({0.30f * s * g, 0.20f * s, 0.20f * s * g}); break;
-        case B::Spine: {
-            auto& c = go.AddComponent<BoxCollider>();
-            c.SetSize({0.34f * s * g, len - 0.02f * s, 0.20f * s * g});
-            c.SetCenter({0, len * 0.5f, 0});
-            break;
-        }
-        case B::Head: {
-            auto& c = go.AddComponent<SphereCollider>();
-            c.SetRadius(r);
-            c.SetCenter({0, r, 0});
-            break;
-        }
-        default: {
-            float full = len;
-            if (b == B::LeftLowerArm) full += sk.Length(B::LeftHand);
-            if (b == B::RightLowerArm) full += sk.Length(B::RightHand);
-            if (b == B::LeftLowerLeg) full += sk.Length(B::LeftFoot);
-            if (b == B::RightLowerLeg) full += sk.Length(B::RightFoot);
-            auto& c = go.AddComponent<CapsuleCollider>();
-            c.SetDirection(1);
-            c.SetRadius(r);
-            c.SetHeight(std::max(full, 2.f * r + 0.01f));
-            c.SetCenter({0, -full * 0.5f, 0});
-            break;
-        }
-    }
-}
-
 HumanoidAttack ParseAttack(const std::string& name) {
     for (int i = 1; i < kHumanoidAttackCount; ++i)
         if (name == HumanoidAttackName(static_cast<HumanoidAttack>(i))) return static_cast<HumanoidAttack>(i);
@@ -374,7 +340,7 @@ void Builder::JointRig(const HumanoidSkeleton& animated) {
         rb.SetMass(totalMass * spec.massShare);
         rb.SetAngularDrag(0.5f);
         rb.SetMaxAngularVelocity(20.f);
-        AddBodyCollider(go, body, b);
+        PuppetBuilder::AddBodyCollider(go, body, b);
         bodies[static_cast<size_t>(i)] = &rb;
         info.body = &rb;
 

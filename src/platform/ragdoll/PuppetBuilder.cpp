@@ -36,6 +36,46 @@ constexpr MuscleSpec kSpecs[11] = {
 };
 }  // namespace
 
+Collider& PuppetBuilder::AddBodyCollider(GameObject& go, const HumanoidSkeleton& sk, HumanBodyBone bone) {
+    const float s = sk.proportions.scale();
+    const float g = sk.proportions.girth;
+    const float len = sk.Length(bone);
+    const float r = sk.Radius(bone);
+    switch (bone) {
+        case B::Hips: {
+            auto& c = go.AddComponent<BoxCollider>();
+            c.SetSize({0.30f * s * g, 0.20f * s, 0.20f * s * g});
+            return c;
+        }
+        case B::Spine: {
+            auto& c = go.AddComponent<BoxCollider>();
+            c.SetSize({0.34f * s * g, len - 0.02f * s, 0.20f * s * g});
+            c.SetCenter({0, len * 0.5f, 0});
+            return c;
+        }
+        case B::Head: {
+            auto& c = go.AddComponent<SphereCollider>();
+            c.SetRadius(r);
+            c.SetCenter({0, r, 0});
+            return c;
+        }
+        default: {
+            // Lower limbs carry the hand or the foot.
+            float full = len;
+            if (bone == B::LeftLowerArm) full += sk.Length(B::LeftHand);
+            if (bone == B::RightLowerArm) full += sk.Length(B::RightHand);
+            if (bone == B::LeftLowerLeg) full += sk.Length(B::LeftFoot);
+            if (bone == B::RightLowerLeg) full += sk.Length(B::RightFoot);
+            auto& c = go.AddComponent<CapsuleCollider>();
+            c.SetDirection(1);
+            c.SetRadius(r);
+            c.SetHeight(std::max(full, 2.f * r + 0.01f));
+            c.SetCenter({0, -full * 0.5f, 0});
+            return c;
+        }
+    }
+}
+
 Puppet& PuppetBuilder::Humanoid(Scene& scene, const HumanoidSkeleton& sk, const Settings& settings) {
     const float s = sk.proportions.scale();
     const float g = sk.proportions.girth;
@@ -60,46 +100,7 @@ Puppet& PuppetBuilder::Humanoid(Scene& scene, const HumanoidSkeleton& sk, const 
         rb.SetAngularDrag(0.5f);
         rb.SetMaxAngularVelocity(20.f);
 
-        Collider* col = nullptr;
-        const float len = sk.Length(bone);
-        const float r = sk.Radius(bone);
-        switch (bone) {
-            case B::Hips: {
-                auto& c = go.AddComponent<BoxCollider>();
-                c.SetSize({0.30f * s * g, 0.20f * s, 0.20f * s * g});
-                col = &c;
-                break;
-            }
-            case B::Spine: {
-                auto& c = go.AddComponent<BoxCollider>();
-                c.SetSize({0.34f * s * g, len - 0.02f * s, 0.20f * s * g});
-                c.SetCenter({0, len * 0.5f, 0});
-                col = &c;
-                break;
-            }
-            case B::Head: {
-                auto& c = go.AddComponent<SphereCollider>();
-                c.SetRadius(r);
-                c.SetCenter({0, r, 0});
-                col = &c;
-                break;
-            }
-            default: {
-                // Lower limbs carry the hand or the foot.
-                float full = len;
-                if (bone == B::LeftLowerArm) full += sk.Length(B::LeftHand);
-                if (bone == B::RightLowerArm) full += sk.Length(B::RightHand);
-                if (bone == B::LeftLowerLeg) full += sk.Length(B::LeftFoot);
-                if (bone == B::RightLowerLeg) full += sk.Length(B::RightFoot);
-                auto& c = go.AddComponent<CapsuleCollider>();
-                c.SetDirection(1);
-                c.SetRadius(r);
-                c.SetHeight(std::max(full, 2.f * r + 0.01f));
-                c.SetCenter({0, -full * 0.5f, 0});
-                col = &c;
-                break;
-            }
-        }
+        Collider* col = &AddBodyCollider(go, sk, bone);
         col->SetFriction(settings.friction);
 
         Muscle m;

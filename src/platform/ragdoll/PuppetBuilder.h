@@ -2,6 +2,8 @@
 #include "platform/anim/HumanoidSkeleton.h"
 
 class Puppet;
+class Collider;
+class GameObject;
 class Scene;
 class Transform;
 
@@ -23,6 +25,9 @@ public:
     };
 
     static Puppet& Humanoid(Scene& scene, const HumanoidSkeleton& skeleton, const Settings& settings);
+    // The collider of one body part, sized from the skeleton (lower limbs carry the hand or the foot);
+    // jointed rigs use the same shapes as puppets.
+    static Collider& AddBodyCollider(GameObject& go, const HumanoidSkeleton& skeleton, HumanBodyBone bone);
     static Puppet& Humanoid(Scene& scene, const HumanoidSkeleton& skeleton) { return Humanoid(scene, skeleton, Settings{}); }
 
     // Muscle order of Humanoid().
