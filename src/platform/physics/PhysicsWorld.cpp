@@ -147,6 +147,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     BodyRec& b = bodies[slot];
     b = BodyRec{};
     b.rb = &rb;
+    b.xf = &rb.transform();
     b.serial = nextSerial++;
     rb.m_world = &owner;
     rb.m_slot = slot;
@@ -254,7 +255,7 @@ void PhysicsWorld::Impl::SetObjectFromBody(BodyRec& b) {
 void PhysicsWorld::Impl::SetObjectPose(BodyRec& b, const Vector3& position, const Quaternion& rotation) {
     // As Transform::SetPositionAndRotation, with the parent's inverse kept
     // for its siblings: the parts of one ragdoll share a parent.
-    Transform& t = b.rb->transform();
+    Transform& t = *b.xf;
     Transform* parent = t.parent();
     if (!parent) {
         t.SetLocalPosition(position);
@@ -579,6 +580,13 @@ void PhysicsWorld::Impl::BuildBody(int slot) {
         shape = b.empty.get();
     }
     b.usedShape = shape;
+    {
+        // Bounds of the shape in the body frame, for kinematic moves.
+        btVector3 mn, mx;
+        shape->getAabb(btTransform::getIdentity(), mn, mx);
+        b.localCenter = (mn + mx) * 0.5f;
+        b.localHalfExtents = (mx - mn) * 0.5f;
+    }
 
     const float mass = std::max(1e-4f, rb.mass());
     btVector3 inertia(0, 0, 0);
@@ -800,7 +808,19 @@ void PhysicsWorld::Impl::UpdateKinematicAabb(BodyRec& b) {
     btBroadphaseProxy* p = body.getBroadphaseHandle();
     if (!p) return;
     btVector3 mn, mx;
-    body.getCollisionShape()->getAabb(body.getWorldTransform(), mn, mx);
+    if (b.compound && b.usedShape == b.compound.get()) {
+        body.getCollisionShape()->getAabb(body.getWorldTransform(), mn, mx);  // its parts may move
+    } else {
+        // The shape's box turned with the body, as Bullet's convex shapes
+        // bound themselves, without a visit to the shape.
+        const btTransform& t = body.getWorldTransform();
+        const btMatrix3x3 a = t.getBasis().absolute();
+        const btVector3& h = b.localHalfExtents;
+        const btVector3 c = t * b.localCenter;
+        const btVector3 e(a[0].dot(h), a[1].dot(h), a[2].dot(h));
+        mn = c - e;
+        mx = c + e;
+    }
     const btVector3 contact(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     mn -= contact;
     mx += contact;
@@ -833,8 +853,15 @@ void PhysicsWorld::Impl::RefreshStepColliders() {
 }
 
 void PhysicsWorld::Impl::PushTransforms(bool stepping) {
-    for (int s : bodyOrder) {
-        BodyRec& b = bodies[s];
+    const std::size_t n = bodyOrder.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        // Bodies lie all over memory: ask for the ones a few steps ahead.
+        if (k + 4 < n)
+            if (const btRigidBody* ahead = bodies[bodyOrder[k + 4]].body.get()) {
+                __builtin_prefetch(&ahead->getWorldTransform());
+                __builtin_prefetch(&ahead->getLinearVelocity());
+            }
+        BodyRec& b = bodies[bodyOrder[k]];
         if (!b.serial || !b.inWorld) continue;
         btRigidBody& body = *b.body;
         if (stepping && !b.kinematic) {  // contacts of kinematic bodies use their set velocities
@@ -926,8 +953,10 @@ void PhysicsWorld::Impl::PushTransforms(bool stepping) {
 
 void PhysicsWorld::Impl::WriteBack() {
     writeParent = nullptr;
-    for (int s : bodyOrder) {
-        BodyRec& b = bodies[s];
+    const std::size_t n = bodyOrder.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (k + 4 < n) __builtin_prefetch(bodies[bodyOrder[k + 4]].xf, 1);
+        BodyRec& b = bodies[bodyOrder[k]];
         if (!b.serial || !b.inWorld) continue;
         btRigidBody& body = *b.body;
         if (!b.kinematic) {
@@ -939,7 +968,7 @@ void PhysicsWorld::Impl::WriteBack() {
         } else if (b.hasMove || b.hasMoveRot) {
             SetObjectPose(b, b.movePos, b.moveRot);
             b.hasMove = b.hasMoveRot = false;
-            b.version = b.rb->transform().version();
+            b.version = b.xf->version();
         }
     }
     // Record versions after every write, so that only changes made by game
@@ -947,7 +976,7 @@ void PhysicsWorld::Impl::WriteBack() {
     // parent must carry them along.
     for (int s : bodyOrder) {
         BodyRec& b = bodies[s];
-        if (b.serial && b.inWorld && !b.kinematic) b.version = b.rb->transform().version();
+        if (b.serial && b.inWorld && !b.kinematic) b.version = b.xf->version();
     }
     RefreshStepColliders();
     for (int i : stepColliders) {

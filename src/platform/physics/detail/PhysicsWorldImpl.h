@@ -90,6 +90,7 @@ struct PhysicsWorld::Impl {
 
     struct BodyRec {
         Rigidbody* rb = nullptr;
+        Transform* xf = nullptr;  // rb's transform
         std::uint32_t serial = 0;
         bool dirty = false;
         bool inWorld = false;
@@ -121,6 +122,7 @@ struct PhysicsWorld::Impl {
         std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btCollisionShape> empty;
         btCollisionShape* usedShape = nullptr;
+        btVector3 localCenter{0, 0, 0}, localHalfExtents{0, 0, 0};  // usedShape's bounds in the body frame
     };
 
     struct JointRec {
