@@ -55,10 +55,12 @@ protected:
         Puppet* puppet = nullptr;
         CenterOfMassTracker* com = nullptr;
     };
-    Unit MakeUnit(Vector3 at = {0, 0, 0}, bool walk = false) {
+    Unit MakeUnit(Vector3 at = {0, 0, 0}, bool walk = false, Vector3 scale = Vector3(1.f), float yaw = 0.f) {
         Unit u;
         GameObject& root = env.scene().CreateGameObject("Unit");
         root.transform().SetPosition(at);
+        root.transform().SetLocalScale(scale);
+        root.transform().SetEulerAngles({0, yaw, 0});
         u.skeleton = HumanoidSkeleton::Build(env.scene(), &root.transform());
         u.anim = &u.skeleton.root->gameObject().AddComponent<Animator>();
         u.anim->SetController(UnitAnimatorControllers::Body());
@@ -105,28 +107,39 @@ TEST_F(Puppets, HumanoidPuppetHasElevenMusclesPelvisFirstOnTheRagdollLayer) {
 }
 
 TEST_F(Puppets, KinematicModeMatchesTheAnimationExactly) {
-    Unit u = MakeUnit({0, 0, 0}, true);
-    u.puppet->SetMode(PuppetMode::Kinematic);
-    std::vector<Vector3> bonePos(11);
-    std::vector<Quaternion> boneRot(11);
-    Steps(10);
-    float worst = 0.f, worstAngle = 0.f;
-    for (int f = 0; f < 60; ++f) {
-        for (size_t i = 0; i < 11; ++i) {
-            bonePos[i] = u.puppet->muscles[i].target->position();
-            boneRot[i] = u.puppet->muscles[i].target->rotation();
+    // Under a plain root, a uniformly scaled and turned one (bone poses are
+    // composed down the chain), and a non-uniformly scaled one (shear: the
+    // bones' own matrices).
+    struct Case {
+        Vector3 scale;
+        float yaw;
+    } cases[] = {{Vector3(1.f), 0.f}, {Vector3(1.4f), 30.f}, {Vector3(1.f, 1.3f, 0.8f), 0.f}};
+    float x = 0.f;
+    for (const Case& c : cases) {
+        Unit u = MakeUnit({x, 0, 0}, true, c.scale, c.yaw);
+        x += 4.f;
+        u.puppet->SetMode(PuppetMode::Kinematic);
+        std::vector<Vector3> bonePos(11);
+        std::vector<Quaternion> boneRot(11);
+        Steps(10);
+        float worst = 0.f, worstAngle = 0.f;
+        for (int f = 0; f < 60; ++f) {
+            for (size_t i = 0; i < 11; ++i) {
+                bonePos[i] = u.puppet->muscles[i].target->position();
+                boneRot[i] = u.puppet->muscles[i].target->rotation();
+            }
+            u.puppet->AddForce(0, {0, 0, 500});  // no effect on a kinematic puppet
+            Steps(1);  // bodies take the pose the animation had when the step began
+            for (size_t i = 0; i < 11; ++i) {
+                const Rigidbody& rb = *u.puppet->muscles[i].rigidbody;
+                worst = std::max(worst, glm::length(rb.position() - bonePos[i]));
+                worstAngle = std::max(worstAngle, Quat::Angle(rb.rotation(), boneRot[i]));
+            }
         }
-        u.puppet->AddForce(0, {0, 0, 500});  // no effect on a kinematic puppet
-        Steps(1);  // bodies take the pose the animation had when the step began
-        for (size_t i = 0; i < 11; ++i) {
-            const Rigidbody& rb = *u.puppet->muscles[i].rigidbody;
-            worst = std::max(worst, glm::length(rb.position() - bonePos[i]));
-            worstAngle = std::max(worstAngle, Quat::Angle(rb.rotation(), boneRot[i]));
-        }
+        EXPECT_LT(worst, 1e-4f) << c.scale.y;
+        EXPECT_LT(worstAngle, 0.05f) << c.scale.y;
+        EXPECT_FALSE(u.puppet->isAwake());
     }
-    EXPECT_LT(worst, 1e-4f);
-    EXPECT_LT(worstAngle, 0.05f);
-    EXPECT_FALSE(u.puppet->isAwake());
 }
 
 TEST_F(Puppets, PinnedAwakePuppetFollowsTheWalkClipClosely) {
