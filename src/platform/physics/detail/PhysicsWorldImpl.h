@@ -89,40 +89,42 @@ struct PhysicsWorld::Impl {
     };
 
     struct BodyRec {
+        // What every step reads and writes comes first, so that a moving
+        // kinematic body costs few cache lines.
         Rigidbody* rb = nullptr;
         Transform* xf = nullptr;  // rb's transform
+        std::unique_ptr<btRigidBody> body;
         std::uint32_t serial = 0;
         bool dirty = false;
         bool inWorld = false;
         bool kinematic = false;  // as built
         bool hasMove = false;
         bool hasMoveRot = false;
-        int depth = 0;
-        unsigned version = 0;
-        Vector3 com{0.f};  // centre of mass in the object's frame (world units)
-        unsigned frameVersion = 0;
-        Vector3 movePos{0.f};
-        Quaternion moveRot{1.f, 0.f, 0.f, 0.f};
-        btVector3 prevLinVel{0, 0, 0};
-        btVector3 prevAngVel{0, 0, 0};
-        btVector3 localInertia{0, 0, 0};
-        // Kinematic bodies: pose at the last step, and whether it changed since.
-        btVector3 kinPrevPos{0, 0, 0};
-        Quaternion kinPrevRot{1.f, 0.f, 0.f, 0.f};
-        Quaternion kinRot{1.f, 0.f, 0.f, 0.f};  // rotation of the body frame now
+        // Kinematic bodies: whether the pose changed since the last step.
         bool kinMoved = false;
         bool kinVelocity = false;  // its velocities are not zero
         bool kinBox = false;       // kinBoxMin/Max are the broadphase's bounds
+        unsigned version = 0;
+        Vector3 com{0.f};  // centre of mass in the object's frame (world units)
+        Vector3 movePos{0.f};
+        Quaternion moveRot{1.f, 0.f, 0.f, 0.f};
+        Quaternion kinRot{1.f, 0.f, 0.f, 0.f};  // rotation of the body frame now
+        Quaternion kinPrevRot{1.f, 0.f, 0.f, 0.f};  // and at the last step
+        btVector3 kinPrevPos{0, 0, 0};
         btVector3 kinBoxMin{0, 0, 0}, kinBoxMax{0, 0, 0};
+        btVector3 localCenter{0, 0, 0}, localHalfExtents{0, 0, 0};  // usedShape's bounds in the body frame
+        btCollisionShape* usedShape = nullptr;
+        std::unique_ptr<btCompoundShape> compound;
+        btVector3 prevLinVel{0, 0, 0};
+        btVector3 prevAngVel{0, 0, 0};
+        btVector3 localInertia{0, 0, 0};
+        int depth = 0;
+        unsigned frameVersion = 0;
         std::vector<int> solids;    // collider slots
         std::vector<int> triggers;  // collider slots
         std::vector<int> joints;    // joint slots that use this body
         std::vector<int> childColliders;  // colliders of the simulated shape, by child index
-        std::unique_ptr<btRigidBody> body;
-        std::unique_ptr<btCompoundShape> compound;
         std::unique_ptr<btCollisionShape> empty;
-        btCollisionShape* usedShape = nullptr;
-        btVector3 localCenter{0, 0, 0}, localHalfExtents{0, 0, 0};  // usedShape's bounds in the body frame
     };
 
     struct JointRec {
