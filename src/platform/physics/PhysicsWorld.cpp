@@ -937,8 +937,10 @@ void PhysicsWorld::Impl::PushTransforms(bool stepping) {
                 } else {
                     r.offset = ColliderOffsetInBody(r, bodies[r.body]);
                     BodyRec& b = bodies[r.body];
-                    if (!r.trigger && b.compound && r.childIndex >= 0 && b.usedShape == b.compound.get())
+                    if (!r.trigger && b.compound && r.childIndex >= 0 && b.usedShape == b.compound.get()) {
                         b.compound->updateChildTransform(r.childIndex, r.offset, true);
+                        if (b.kinematic && b.inWorld) UpdateKinematicAabb(b);  // the step leaves its bounds to us
+                    }
                 }
             }
         }

@@ -132,3 +132,24 @@ TEST(WorldSync, LayerChangedAtRunTimeRefiltersItsCollider) {
     env.Steps(60);
     EXPECT_NEAR(box.transform().position().y, 0.5f, 0.05f) << "meets the ground again";
 }
+
+// A part of a still kinematic compound that moves on its own is found where
+// it went: the world refreshes the body's bounds, not only on body moves.
+TEST(WorldSync, MovedPartOfAStillKinematicCompoundIsFound) {
+    PhysicsTestEnv env;
+    GameObject& root = env.scene().CreateGameObject("root");
+    root.transform().SetPosition({0, 1, 0});
+    root.AddComponent<Rigidbody>().SetIsKinematic(true);
+    root.AddComponent<BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
+    GameObject& arm = env.scene().CreateGameObject("arm", &root.transform());
+    arm.AddComponent<BoxCollider>().SetSize({0.2f, 0.2f, 0.2f});
+    env.Steps(2);
+    env.world.queriesHitTriggers = false;
+    for (float x : {0.3f, 1.f, 2.5f}) {
+        arm.transform().SetLocalPosition({x, 0, 0});
+        env.Steps(1);
+        RaycastHit hit;
+        ASSERT_TRUE(env.world.Raycast({x, 3, 0}, {0, -1, 0}, hit, 5.f)) << x;
+        EXPECT_EQ(hit.collider, arm.GetComponent<Collider>()) << x;
+    }
+}
