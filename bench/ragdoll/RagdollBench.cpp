@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -318,6 +319,7 @@ int main(int argc, char** argv) {
     double unhit = 1e9, unhitPhysics = 0, knocked = 1e9, knockedPhysics = 0, bareMs = 1e9, sceneMs = 1e9;
     double knockedSync = 0, knockedSimulate = 0, knockedWriteBack = 0;
     std::size_t awake = 0;
+    std::vector<double> runRatios, runSceneRatios;  // each run's battle against its own bare runs
     for (int run = 0; run < 5; ++run) {
         Battle battle(240);
         const double u = battle.MsPerStep(100);
@@ -331,11 +333,19 @@ int main(int argc, char** argv) {
         }
         BareRagdolls bare(40);
         bare.Step();
-        bareMs = std::min(bareMs, bare.MsPerStep(50));
+        const double b = bare.MsPerStep(50);
+        bareMs = std::min(bareMs, b);
         BareRagdolls scene(BareRagdolls::BattleScene{}, 240, 40);
         scene.Step();
-        sceneMs = std::min(sceneMs, scene.MsPerStep(50));
+        const double sc = scene.MsPerStep(50);
+        sceneMs = std::min(sceneMs, sc);
+        runRatios.push_back(k / b);
+        runSceneRatios.push_back(k / sc);
     }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
     PrintFigure("puppets_240_unhit_ms_per_step", unhit, "ms (physics, puppets and animation; one step per frame)");
     PrintFigure("puppets_240_unhit_physics_ms_per_step", unhitPhysics, "ms (of which the physics world)");
     PrintFigure("puppets_240_with_40_knocked_ms_per_step", knocked, "ms");
@@ -343,6 +353,8 @@ int main(int argc, char** argv) {
     PrintFigure("puppets_awake_after_knock", static_cast<double>(awake));
     PrintFigure("bare_bullet_40_ragdolls_ms_per_step", bareMs, "ms");
     PrintFigure("knocked_vs_bare_bullet_ratio", knocked / bareMs, "x (whole battle against the 40 ragdolls alone)");
+    PrintFigure("knocked_vs_bare_bullet_ratio_median", median(runRatios),
+                "x (median over runs of each run's battle against its own bare run)");
     PrintFigure("knocked_extra_vs_bare_bullet_ratio", (knocked - unhit) / bareMs,
                 "x (what knocking 40 adds, against the 40 ragdolls alone)");
     // Where the knocked battle's step goes.
@@ -355,6 +367,7 @@ int main(int argc, char** argv) {
     // the cost of the platform (sync, puppets, animation) over Bullet's own.
     PrintFigure("bare_bullet_scene_ms_per_step", sceneMs, "ms (40 ragdolls among 200 moving kinematic ones)");
     PrintFigure("knocked_vs_bare_bullet_scene_ratio", knocked / sceneMs, "x (whole battle against the same scene in bare Bullet)");
+    PrintFigure("knocked_vs_bare_bullet_scene_ratio_median", median(runSceneRatios), "x (median over runs)");
 
     // The same 40 ragdolls as puppets with no one else around.
     double alone = 1e9;
