@@ -137,9 +137,8 @@ void GameApp::CreateSystems() {
     }
     if (overlay) {
         overlay->AddRow("phase", [] { return std::string(GlobalData::PhaseName()); });
-        overlay->AddRow("key_level", [] { return std::to_string(Prefs::GetInt("key_level", 0)); });
-        overlay->AddRow("key_environment", [] { return std::to_string(Prefs::GetInt("key_environment", 0)); });
-        overlay->AddRow("VIRTUAL_CURRENCY", [] { return std::to_string(Prefs::GetInt("VIRTUAL_CURRENCY", 0)); });
+        overlay->AddRow("level index", [] { return std::to_string(LevelController::GetCurrentLevelIndex()); });
+        overlay->AddRow("environment", [] { return std::to_string(EnvironmentController::GetCurrentEnvironmentIndex()); });
         overlay->AddRow("time scale", [] { return std::to_string(Time::timeScale()); });
     }
     if (gl)
@@ -183,14 +182,17 @@ int GameApp::Run() {
         std::fprintf(stderr, "inkfield: %s\n", error.c_str());
         return 1;
     }
-    if (m_window->IsOpen()) m_window->SetKeepLastFrame(true);
+    // A window keeps a copy of each presented frame (a read-back) only when something will ask for it.
+    if (m_window->IsOpen() && !Application::isHeadless)
+        m_window->SetKeepLastFrame(!m_options.screenshotFile.empty() || m_options.screenshotEvery > 0 ||
+                                   !m_options.scriptFile.empty());
     CreateSystems();
     if (!StartScript()) return 2;
     GamePlayScene::Register(m_engine->sceneManager());
     m_engine->sceneManager().LoadScene(0);
     m_engine->ProcessSceneLoad();
 
-    m_report.AddSection([](nlohmann::json& j) { j["savedLevelIndex"] = Prefs::GetInt("key_level", 0); });
+    m_report.AddSection([](nlohmann::json& j) { j["savedLevelIndex"] = LevelController::GetCurrentLevelIndex(); });
     m_report.AddSection([](nlohmann::json& j) {
         j["environmentIndex"] = EnvironmentController::GetCurrentEnvironmentIndex();
         Controller* c = Controller::self();
@@ -381,7 +383,7 @@ void GameApp::PrintSummary() const {
         std::printf("  level:          none spawned\n");
     std::printf("  environment:    %d\n", j.value("environmentIndex", 0));
     std::printf("  enemy army:     %d units, %d walls\n", j.value("opponentUnits", 0), j.value("opponentWalls", 0));
-    std::printf("  saved level:    %d\n", Prefs::GetInt("key_level", 0));
+    std::printf("  saved level:    %d\n", LevelController::GetCurrentLevelIndex());
     if (!m_demoShot.empty()) std::printf("  screenshot:     %s\n", m_demoShot.c_str());
     std::printf("  report:         %s\n", m_reportPath.c_str());
     std::printf("  log:            %s\n", m_logPath.c_str());
