@@ -97,17 +97,6 @@ UnitRig::Bone BodyPart(const HumanoidSkeleton& sk, B b, float headSize) {
     return info;
 }
 
-// Mass shares and joint limits of the jointed ragdoll, in PuppetBuilder's
-// muscle order (the same body plan as the puppet's): low and high about the
-// joint's X axis, then the symmetric Y and Z limits, degrees.
-struct JointSpec {
-    float massShare, lowX, highX, limitY, limitZ;
-};
-constexpr JointSpec kJointSpecs[11] = {
-    {0.15f, 0, 0, 0, 0},       {0.20f, -30, 45, 30, 25},  {0.07f, -40, 50, 60, 30}, {0.05f, -170, 80, 60, 100},
-    {0.04f, -150, 5, 15, 10},  {0.05f, -170, 80, 60, 100}, {0.04f, -150, 5, 15, 10}, {0.12f, -110, 45, 30, 45},
-    {0.08f, -5, 150, 5, 5},    {0.12f, -110, 45, 30, 45},  {0.08f, -5, 150, 5, 5},
-};
 // Joint drives per kilogram of the lighter body; the hips hold the body
 // upright and turned against the world harder. (Much stiffer hips, 3000 per
 // kilogram or a damper of 60, make the world joint pump energy into the
@@ -115,11 +104,6 @@ constexpr JointSpec kJointSpecs[11] = {
 constexpr float kJointSpring = 300.f, kJointDamper = 6.f;
 constexpr float kHipsSpring = 1000.f, kHipsDamper = 6.f;
 
-int MuscleSlot(B b) {
-    for (int i = 0; i < 11; ++i)
-        if (PuppetBuilder::kMuscleBones[i] == b) return i;
-    return -1;
-}
 
 HumanoidAttack ParseAttack(const std::string& name) {
     for (int i = 1; i < kHumanoidAttackCount; ++i)
@@ -332,14 +316,9 @@ void Builder::JointRig(const HumanoidSkeleton& animated) {
             target->startLocalRotation = animated.bone(b)->localRotation();
             target->isStatic = true;  // frozen until the battle
         }
-        const int slot = MuscleSlot(b);
+        const int slot = PuppetBuilder::MuscleSlot(b);
         if (slot < 0) continue;  // hands and feet ride on their lower limbs
-        const JointSpec& spec = kJointSpecs[slot];
-        Rigidbody& rb = go.AddComponent<Rigidbody>();
-        rb.SetIsKinematic(true);
-        rb.SetMass(totalMass * spec.massShare);
-        rb.SetAngularDrag(0.5f);
-        rb.SetMaxAngularVelocity(20.f);
+        Rigidbody& rb = PuppetBuilder::AddBodyRigidbody(go, slot, totalMass);
         PuppetBuilder::AddBodyCollider(go, body, b);
         bodies[static_cast<size_t>(i)] = &rb;
         info.body = &rb;
@@ -358,19 +337,7 @@ void Builder::JointRig(const HumanoidSkeleton& animated) {
             d.positionDamper = kHipsDamper * rb.mass();
         } else {
             Rigidbody* parent = bodies[static_cast<size_t>(HumanoidSkeleton::Parent(b))];
-            j.SetConnectedBody(parent);
-            j.SetAxis({1, 0, 0});
-            j.SetSecondaryAxis({0, 1, 0});
-            j.SetXMotion(ConfigurableJointMotion::Locked);
-            j.SetYMotion(ConfigurableJointMotion::Locked);
-            j.SetZMotion(ConfigurableJointMotion::Locked);
-            j.SetAngularXMotion(ConfigurableJointMotion::Limited);
-            j.SetAngularYMotion(ConfigurableJointMotion::Limited);
-            j.SetAngularZMotion(ConfigurableJointMotion::Limited);
-            j.SetLowAngularXLimit({spec.lowX});
-            j.SetHighAngularXLimit({spec.highX});
-            j.SetAngularYLimit({spec.limitY});
-            j.SetAngularZLimit({spec.limitZ});
+            PuppetBuilder::LimitJoint(j, *parent, slot);
             const float m = std::min(rb.mass(), parent->mass());
             d.positionSpring = kJointSpring * m;
             d.positionDamper = kJointDamper * m;

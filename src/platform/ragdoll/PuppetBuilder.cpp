@@ -13,15 +13,9 @@
 namespace {
 using B = HumanBodyBone;
 
-struct MuscleSpec {
-    int parent;
-    float massShare;
-    // Angular limits in degrees: low and high about the joint's X axis, then Y and Z.
-    float lowX, highX, limitY, limitZ;
-};
 // In the order of PuppetBuilder::kMuscleBones. Negative X swings a limb
 // forward; knees bend with positive X, elbows with negative X.
-constexpr MuscleSpec kSpecs[11] = {
+constexpr PuppetBuilder::BodyPart kSpecs[11] = {
     {-1, 0.15f, 0, 0, 0, 0},         // Hips
     {0, 0.20f, -30, 45, 30, 25},     // Spine
     {1, 0.07f, -40, 50, 60, 30},     // Head
@@ -35,6 +29,41 @@ constexpr MuscleSpec kSpecs[11] = {
     {9, 0.08f, -5, 150, 5, 5},       // RightLowerLeg
 };
 }  // namespace
+
+const PuppetBuilder::BodyPart& PuppetBuilder::Part(int slot) { return kSpecs[slot]; }
+
+int PuppetBuilder::MuscleSlot(HumanBodyBone bone) {
+    for (int i = 0; i < 11; ++i)
+        if (kMuscleBones[i] == bone) return i;
+    return -1;
+}
+
+Rigidbody& PuppetBuilder::AddBodyRigidbody(GameObject& go, int slot, float totalMass) {
+    Rigidbody& rb = go.AddComponent<Rigidbody>();
+    rb.SetIsKinematic(true);
+    rb.SetMass(totalMass * kSpecs[slot].massShare);
+    rb.SetAngularDrag(0.5f);
+    rb.SetMaxAngularVelocity(20.f);
+    return rb;
+}
+
+void PuppetBuilder::LimitJoint(ConfigurableJoint& j, Rigidbody& parent, int slot) {
+    const BodyPart& spec = kSpecs[slot];
+    j.SetConnectedBody(&parent);
+    j.SetAnchor({0, 0, 0});
+    j.SetAxis({1, 0, 0});
+    j.SetSecondaryAxis({0, 1, 0});
+    j.SetXMotion(ConfigurableJointMotion::Locked);
+    j.SetYMotion(ConfigurableJointMotion::Locked);
+    j.SetZMotion(ConfigurableJointMotion::Locked);
+    j.SetAngularXMotion(ConfigurableJointMotion::Limited);
+    j.SetAngularYMotion(ConfigurableJointMotion::Limited);
+    j.SetAngularZMotion(ConfigurableJointMotion::Limited);
+    j.SetLowAngularXLimit({spec.lowX});
+    j.SetHighAngularXLimit({spec.highX});
+    j.SetAngularYLimit({spec.limitY});
+    j.SetAngularZLimit({spec.limitZ});
+}
 
 Collider& PuppetBuilder::AddBodyCollider(GameObject& go, const HumanoidSkeleton& sk, HumanBodyBone bone) {
     const float s = sk.proportions.scale();
@@ -88,18 +117,13 @@ Puppet& PuppetBuilder::Humanoid(Scene& scene, const HumanoidSkeleton& sk, const 
 
     for (int i = 0; i < 11; ++i) {
         const B bone = kMuscleBones[i];
-        const MuscleSpec& spec = kSpecs[i];
+        const BodyPart& spec = kSpecs[i];
         Transform* target = sk.bone(bone);
         GameObject& go = scene.CreateGameObject(HumanBoneName(bone), &root.transform());
         go.SetLayer(settings.layer);
         if (target) go.transform().SetPositionAndRotation(target->position(), target->rotation());
 
-        Rigidbody& rb = go.AddComponent<Rigidbody>();
-        rb.SetIsKinematic(true);
-        rb.SetMass(totalMass * spec.massShare);
-        rb.SetAngularDrag(0.5f);
-        rb.SetMaxAngularVelocity(20.f);
-
+        Rigidbody& rb = AddBodyRigidbody(go, i, totalMass);
         Collider* col = &AddBodyCollider(go, sk, bone);
         col->SetFriction(settings.friction);
 
@@ -110,20 +134,7 @@ Puppet& PuppetBuilder::Humanoid(Scene& scene, const HumanoidSkeleton& sk, const 
         m.parent = spec.parent;
         if (spec.parent >= 0) {
             auto& j = go.AddComponent<ConfigurableJoint>();
-            j.SetConnectedBody(puppet.muscles[static_cast<size_t>(spec.parent)].rigidbody);
-            j.SetAnchor({0, 0, 0});
-            j.SetAxis({1, 0, 0});
-            j.SetSecondaryAxis({0, 1, 0});
-            j.SetXMotion(ConfigurableJointMotion::Locked);
-            j.SetYMotion(ConfigurableJointMotion::Locked);
-            j.SetZMotion(ConfigurableJointMotion::Locked);
-            j.SetAngularXMotion(ConfigurableJointMotion::Limited);
-            j.SetAngularYMotion(ConfigurableJointMotion::Limited);
-            j.SetAngularZMotion(ConfigurableJointMotion::Limited);
-            j.SetLowAngularXLimit({spec.lowX});
-            j.SetHighAngularXLimit({spec.highX});
-            j.SetAngularYLimit({spec.limitY});
-            j.SetAngularZLimit({spec.limitZ});
+            LimitJoint(j, *puppet.muscles[static_cast<size_t>(spec.parent)].rigidbody, i);
             j.SetRotationDriveMode(RotationDriveMode::Slerp);
             m.joint = &j;
         }

@@ -3,6 +3,8 @@
 
 class Puppet;
 class Collider;
+class ConfigurableJoint;
+class Rigidbody;
 class GameObject;
 class Scene;
 class Transform;
@@ -29,6 +31,21 @@ public:
     // jointed rigs use the same shapes as puppets.
     static Collider& AddBodyCollider(GameObject& go, const HumanoidSkeleton& skeleton, HumanBodyBone bone);
     static Puppet& Humanoid(Scene& scene, const HumanoidSkeleton& skeleton) { return Humanoid(scene, skeleton, Settings{}); }
+
+    // The body plan, shared by puppets and jointed rigs, per muscle slot.
+    struct BodyPart {
+        int parent;  // slot of the parent body, -1 for the pelvis
+        float massShare;
+        // Angular limits in degrees: low and high about the joint's X axis, then Y and Z.
+        float lowX, highX, limitY, limitZ;
+    };
+    static const BodyPart& Part(int slot);
+    // The slot of a bone in kMuscleBones, -1 for bones that ride on another body.
+    static int MuscleSlot(HumanBodyBone bone);
+    // A kinematic body with the part's share of totalMass.
+    static Rigidbody& AddBodyRigidbody(GameObject& go, int slot, float totalMass);
+    // Joins a body to its parent at its origin, rotation limited to the part's range.
+    static void LimitJoint(ConfigurableJoint& joint, Rigidbody& parent, int slot);
 
     // Muscle order of Humanoid().
     static constexpr HumanBodyBone kMuscleBones[11] = {
