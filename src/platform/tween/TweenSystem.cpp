@@ -181,10 +181,14 @@ void TweenSystem::KillAll() {
 }
 
 void TweenSystem::OnSceneUnloading() {
-    // Tweens on objects that survive the load (fades) go on; the rest would die with their links.
-    std::erase_if(m_tweens, [](const std::shared_ptr<TweenState>& s) {
-        return s->killed || s->completed || (s->hasLink && !s->link);
-    });
+    // Only tweens linked to an object kept across the load go on (the navigator's
+    // fades); any other may write into an object the load is about to destroy.
+    for (auto& s : m_tweens) {
+        GameObject* o = s->link.get();
+        if (!o || !o->scene().IsKeptOnLoad(*o)) s->killed = true;
+    }
+    if (m_advancing == 0)
+        std::erase_if(m_tweens, [](const std::shared_ptr<TweenState>& s) { return s->killed || s->completed; });
 }
 
 std::size_t TweenSystem::activeCount() const {

@@ -13,6 +13,8 @@ class GameObject;
 // Runs every tween: frame and real-time tweens after LateUpdate, physics-step
 // tweens in the fixed step. Start values are taken when the tween starts
 // (after its delay); completion callbacks run after the final value is written.
+// A scene load ends every tween that is not linked (SetLink) to an object kept
+// across loads.
 class TweenSystem : public EngineSystem {
 public:
     static constexpr int kOrder = 300;

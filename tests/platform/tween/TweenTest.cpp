@@ -95,3 +95,21 @@ TEST_F(Tweens, KillWithCompleteJumpsToEnd) {
     EXPECT_FALSE(tw.IsActive());
 }
 }  // namespace
+
+namespace {
+TEST_F(Tweens, SceneLoadEndsTweensExceptThoseLinkedToKeptObjects) {
+    env.engine.sceneManager().Register(0, "GamePlay", [](Scene& s) { s.CreateGameObject("level"); });
+    auto& kept = env.scene().CreateGameObject("kept");
+    env.scene().DontDestroyOnLoad(kept);
+    auto& gone = env.scene().CreateGameObject("gone");
+    float a = 0, b = 0, c = 0;
+    tweens.To([&] { return a; }, [&](float x) { a = x; }, 1.f, 1.f).SetLink(kept);
+    tweens.To([&] { return b; }, [&](float x) { b = x; }, 1.f, 1.f).SetLink(gone);
+    tweens.To([&] { return c; }, [&](float x) { c = x; }, 1.f, 1.f);
+    env.engine.sceneManager().LoadScene(0);
+    env.Frames(90);
+    EXPECT_EQ(a, 1.f) << "a fade on a kept object runs through the load";
+    EXPECT_EQ(b, 0.f);
+    EXPECT_EQ(c, 0.f) << "an unlinked tween may capture scene objects: it ends with the scene";
+}
+}  // namespace
