@@ -9,6 +9,7 @@
 
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/HumanoidClips.h"
 #include "platform/anim/BoarRig.h"
 #include "platform/anim/CatapultRig.h"
 #include "platform/anim/HumanoidSkeleton.h"
@@ -27,19 +28,12 @@
 namespace {
 FILE* g_out = stdout;
 
-const char* kEvents[] = {"WeaponHoldingPos",  "SetToHitting",        "SetToNotHitting",   "SetShieldToHolder",
-                         "SetShieldToHand",   "ShootStone",          "ReloadStone",       "MagicStick",
-                         "SetMiddleLineToHand", "SetMiddleLineToArrow", "ShootBow",        "ReloadBow",
-                         "ReloadPoison",      "LeftPoisionShoot",    "RightPoisionShoot", "ThrowTheSpear",
-                         "ReloadTheSpear",    "ReadyBombCarrier",    "ResetBombCarrierStick", "BombCarrierAttack",
-                         "BoarRiderAttack",   "BoarRiderReadyToHit", "BoarAttackStart",   "HitNow",
-                         "BoarAttackDone"};
 
 // Logs every animation event that reaches its object.
 class EventLogger : public Component {
 public:
     explicit EventLogger(std::string unit) : m_unit(std::move(unit)) {
-        for (const char* e : kEvents)
+        for (const char* e : kUnitAnimationEvents)
             RegisterMessage(e, [this, e] { std::fprintf(g_out, "%6.2f  %-16s %s\n", Time::time(), m_unit.c_str(), e); });
     }
 

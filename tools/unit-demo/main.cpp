@@ -21,6 +21,7 @@
 #include "game/scene/ModelParts.h"
 #include "game/scene/UnitRig.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/HumanoidClips.h"
 #include "platform/catalogue/AssetCatalogue.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -44,19 +45,12 @@ FILE* g_log = stdout;
 float g_t0 = 0.f;
 float Now() { return Time::time() - g_t0; }
 
-const char* kEvents[] = {"WeaponHoldingPos",    "SetToHitting",          "SetToNotHitting",   "SetShieldToHolder",
-                         "SetShieldToHand",     "ShootStone",            "ReloadStone",       "MagicStick",
-                         "SetMiddleLineToHand", "SetMiddleLineToArrow",  "ShootBow",          "ReloadBow",
-                         "ReloadPoison",        "LeftPoisionShoot",      "RightPoisionShoot", "ThrowTheSpear",
-                         "ReloadTheSpear",      "ReadyBombCarrier",      "ResetBombCarrierStick", "BombCarrierAttack",
-                         "BoarRiderAttack",     "BoarRiderReadyToHit",   "BoarAttackStart",   "HitNow",
-                         "BoarAttackDone"};
 
 // Logs the animation events that reach an animator's object.
 class EventLogger : public Component {
 public:
     explicit EventLogger(std::string unit) : m_unit(std::move(unit)) {
-        for (const char* e : kEvents)
+        for (const char* e : kUnitAnimationEvents)
             RegisterMessage(e, [this, e] { std::fprintf(g_log, "%6.2f  event  %-16s %s\n", Now(), m_unit.c_str(), e); });
     }
 

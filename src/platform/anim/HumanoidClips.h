@@ -3,6 +3,14 @@
 
 #include "platform/anim/AnimationClip.h"
 
+// Every animation event the unit clips carry (handlers are registered by these names).
+inline constexpr const char* kUnitAnimationEvents[] = {
+    "WeaponHoldingPos",    "SetToHitting",         "SetToNotHitting",   "SetShieldToHolder",     "SetShieldToHand",
+    "ShootStone",          "ReloadStone",          "MagicStick",        "SetMiddleLineToHand",   "SetMiddleLineToArrow",
+    "ShootBow",            "ReloadBow",            "ReloadPoison",      "LeftPoisionShoot",      "RightPoisionShoot",
+    "ThrowTheSpear",       "ReloadTheSpear",       "ReadyBombCarrier",  "ResetBombCarrierStick", "BombCarrierAttack",
+    "BoarRiderAttack",     "BoarRiderReadyToHit",  "BoarAttackStart",   "HitNow",                "BoarAttackDone"};
+
 // The attack each humanoid unit kind plays.
 enum class HumanoidAttack {
     None,
