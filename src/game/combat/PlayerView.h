@@ -4,10 +4,14 @@
 
 #include "game/flow/UnitType.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
+class Animator;
 class MeshRenderer;
 class Material;
+class NavMeshAgent;
+class WallView;
 
 // The component at the root of every unit of both armies. This holds the
 // state the unit templates and the level layout set; target search, movement,
@@ -33,6 +37,17 @@ public:
     float currentAttackInterval = 1.f;
     float normalPinWeight = 0.5f;
 
+    // The navigation agent the body follows, the body's animator (its object
+    // stands for the unit in proximity queries) and the swings' animator.
+    Ref<NavMeshAgent> agent;
+    Ref<GameObject> agentObject;
+    Ref<Animator> anim;
+    Ref<Animator> attackAnim;
+    // The opponent this unit fights; the wall it attacks and the point it strikes.
+    Ref<PlayerView> engagedWithPlayer;
+    Ref<WallView> engagedWithWall;
+    Ref<GameObject> engagedWallPoint;
+
     // Weapon holders (either may be missing).
     Ref<GameObject> holder1, holder2;
     // The body's main renderer, which takes the side's shared material, and
@@ -42,6 +57,11 @@ public:
     // Further renderers (props) and their per-side materials.
     std::vector<Ref<MeshRenderer>> otherRenderers;
     std::shared_ptr<Material> otherSelfMaterial, otherOpponentMaterial;
+
+    // Where the agent is (the unit's own position without one).
+    Vector3 AgentPosition() const;
+    // Where the animator's object is (the unit's own position without one).
+    Vector3 AnimPosition() const;
 
     // The skinned mesh and the rest of the body take `material`.
     void SetBodyMaterial(const std::shared_ptr<Material>& material);

@@ -1,5 +1,6 @@
 #include "game/flow/Controller.h"
 
+#include "game/combat/BattleController.h"
 #include "game/combat/PlayerController.h"
 #include "game/flow/AddressableController.h"
 #include "game/flow/EnvironmentController.h"
@@ -22,6 +23,7 @@ void Controller::SetReferences() {
     m_levelController = s.FindObjectOfType<LevelController>(true);
     m_environmentController = s.FindObjectOfType<EnvironmentController>(true);
     m_addressableController = s.FindObjectOfType<AddressableController>(true);
+    m_battleController = s.FindObjectOfType<BattleController>(true);
 }
 
 void Controller::SetFPS() {

@@ -6,6 +6,7 @@ class PlayerController;
 class LevelController;
 class EnvironmentController;
 class AddressableController;
+class BattleController;
 
 // The registry: one per scene. On creation it finds the scene's controllers
 // and hands them out through Controller::self(); a registry destroyed by the
@@ -22,6 +23,7 @@ public:
     LevelController* levelController() const { return m_levelController.get(); }
     EnvironmentController* environmentController() const { return m_environmentController.get(); }
     AddressableController* addressableController() const { return m_addressableController.get(); }
+    BattleController* battleController() const { return m_battleController.get(); }
 
     int fps = 60;
 
@@ -38,4 +40,5 @@ private:
     Ref<LevelController> m_levelController;
     Ref<EnvironmentController> m_environmentController;
     Ref<AddressableController> m_addressableController;
+    Ref<BattleController> m_battleController;
 };

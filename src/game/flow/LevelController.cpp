@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/combat/BattleController.h"
 #include "game/combat/PlayerController.h"
 #include "game/flow/AddressableController.h"
 #include "game/flow/Controller.h"
@@ -25,12 +26,16 @@ void LevelController::OnEnable() {
     m_wallsHandle = AddressableController::OnWallsDoneLoaded.Add([self] {
         if (LevelController* c = self.get()) c->WallsDoneLoading();
     });
+    m_battleStartHandle = BattleController::OnBattleStart.Add([self] {
+        if (LevelController* c = self.get()) c->OnBattleStart();
+    });
 }
 
 void LevelController::OnDisable() {
     AddressableController::OnPlayersDoneLoaded.Remove(m_playersHandle);
     AddressableController::OnWallsDoneLoaded.Remove(m_wallsHandle);
-    m_playersHandle = m_wallsHandle = 0;
+    BattleController::OnBattleStart.Remove(m_battleStartHandle);
+    m_playersHandle = m_wallsHandle = m_battleStartHandle = 0;
 }
 
 int LevelController::GetCurrentLevelIndex() { return Prefs::GetInt(KEY_LEVEL, 0); }

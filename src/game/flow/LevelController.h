@@ -68,7 +68,7 @@ public:
     int spawnRequests() const { return m_spawnRequests; }
 
 private:
-    EventHandle m_playersHandle = 0, m_wallsHandle = 0;
+    EventHandle m_playersHandle = 0, m_wallsHandle = 0, m_battleStartHandle = 0;
     AssetHandle m_spawnHandle;
     int m_spawnRequests = 0;
 };

@@ -1,5 +1,6 @@
 #include "game/scene/ContentSceneSetup.h"
 
+#include "game/combat/BattleController.h"
 #include "game/combat/PlayerController.h"
 #include "game/flow/AddressableController.h"
 #include "game/flow/EnvironmentController.h"
@@ -21,6 +22,7 @@ std::unique_ptr<AssetCatalogue> CreateCatalogue(const std::string& contentDir) {
 
 void AddControllers(Scene& scene, Transform& parent, const CatalogueDef& index) {
     scene.CreateGameObject("PlayerController", &parent).AddComponent<PlayerController>();
+    scene.CreateGameObject("BattleController", &parent).AddComponent<BattleController>();
     auto& addr = scene.CreateGameObject("AddressableController", &parent).AddComponent<AddressableController>();
     auto& levels = scene.CreateGameObject("LevelController", &parent).AddComponent<LevelController>();
     auto& envs = scene.CreateGameObject("EnvironmentController", &parent).AddComponent<EnvironmentController>();
