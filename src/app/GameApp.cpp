@@ -19,6 +19,8 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/Navigation.h"
 #include "game/level/LevelView.h"
+#include "game/scene/ContentSceneSetup.h"
+#include "game/scene/GameContent.h"
 #include "game/scene/GamePlayScene.h"
 #include "game/scene/GameSystems.h"
 #include "platform/catalogue/AssetCatalogue.h"
@@ -172,6 +174,7 @@ int GameApp::Run() {
               m_options.dataDir, Application::contentPath);
 
     if (!LoadScript()) return 2;
+    if (!CheckContent()) return 1;
 
     m_store = std::make_unique<PersistentStore>();
     if (!m_store->Open(m_storePath)) Log::Warn("saved state: {}", m_store->problem());
@@ -230,6 +233,19 @@ int GameApp::Run() {
         if (r.status == ScriptResult::Status::Failed) return 3;
     }
     return 0;
+}
+
+bool GameApp::CheckContent() {
+    // Without a usable index no scene can load: say so rather than run an empty game.
+    auto catalogue = ContentSceneSetup::CreateCatalogue(Application::contentPath);
+    CatalogueDef index;
+    std::vector<ContentError> errors;
+    if (GameContent::LoadIndex(*catalogue, index, errors)) return true;
+    for (const ContentError& e : errors) {
+        Log::Error("{}", e.ToString());
+        std::fprintf(stderr, "inkfield: content %s: %s\n", Application::contentPath.c_str(), e.ToString().c_str());
+    }
+    return false;
 }
 
 bool GameApp::LoadScript() {

@@ -29,6 +29,8 @@ private:
     void RunWindowed();
     // After each frame: report, screenshot sequence.
     void AfterFrame();
+    // The content folder's index can be read; false (problems printed) when not.
+    bool CheckContent();
     // Loads --script; false (errors printed) when it cannot be parsed.
     bool LoadScript();
     // Adds the runner with the game's hooks and named events; false on unknown names.

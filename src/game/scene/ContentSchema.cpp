@@ -75,6 +75,19 @@ bool ReadUnitType(const json& o, const std::string& path, const char* key, J& v,
     }
     return true;
 }
+
+// A name relative to the content folder that stays inside it.
+bool IsContentFileName(const std::string& name) {
+    if (name.size() < 6 || name.compare(name.size() - 5, 5, ".json") != 0 || name.front() == '/') return false;
+    for (std::size_t start = 0; start <= name.size();) {
+        std::size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        const std::string_view part(name.data() + start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    return name.find('\0') == std::string::npos;
+}
 }  // namespace
 
 namespace ContentSchema {
@@ -190,7 +203,7 @@ std::any ValidateUnit(const json& doc, J& v) {
         bool known = false;
         for (const std::string& k : ComponentKinds()) known = known || k == name;
         if (!known)
-            v.Error(p, fmt::format("unknown component \"{}\"", name));
+            v.Error(p, "unknown component " + Quoted(name));
         else
             u.components.push_back(name);
     });
@@ -390,7 +403,12 @@ std::any ValidateCatalogue(const json& doc, J& v) {
                 v.Error(p, "expected a content file name, found " + JsonTypeName(r));
                 return;
             }
-            out.push_back(r.get<std::string>());
+            const std::string& name = r.get_ref<const std::string&>();
+            if (!IsContentFileName(name)) {
+                v.Error(p, Quoted(name) + " is not a .json file inside the content folder");
+                return;
+            }
+            out.push_back(name);
         });
     };
     list("units", c.units, kUnitTypeCount, kUnitTypeCount);

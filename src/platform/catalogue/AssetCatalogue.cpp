@@ -2,11 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
+#include "platform/catalogue/ContentFile.h"
 #include "platform/core/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -14,26 +10,6 @@
 
 namespace {
 ContentError FileError(const std::string& file, std::string reason) { return {file, "/", std::move(reason)}; }
-
-// "line L, column C" of a byte offset, for parse errors a designer can find.
-std::string Where(const std::string& text, std::size_t byte) {
-    int line = 1, col = 1;
-    for (std::size_t i = 0; i < text.size() && i + 1 < byte; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return fmt::format("line {}, column {}", line, col);
-}
-
-// nlohmann's messages start with "[json.exception.parse_error.101] parse error at ...: ".
-std::string ParseReason(const std::string& what) {
-    std::size_t p = what.rfind(": ");
-    return p == std::string::npos ? what : what.substr(p + 2);
-}
 }  // namespace
 
 AssetCatalogue::AssetCatalogue(std::string contentRoot)
@@ -67,29 +43,37 @@ bool AssetCatalogue::HasKind(const std::string& kind) const {
 }
 
 LoadResult AssetCatalogue::LoadNow(const AssetReference& ref, const std::string& expectedKind) const {
+    // Whatever a file holds, the caller gets a result: library exceptions
+    // (a number that does not fit, memory) become the file's content error.
+    const std::string& file = ref.key;
+    try {
+        return Read(ref, expectedKind);
+    } catch (const std::exception& e) {
+        LoadResult r;
+        r.errors.push_back(FileError(file, "cannot be read: " + CutText(e.what(), 200)));
+        return r;
+    }
+}
+
+LoadResult AssetCatalogue::Read(const AssetReference& ref, const std::string& expectedKind) const {
     LoadResult r;
     const std::string& file = ref.key;
     if (!ref.RuntimeKeyIsValid()) {
-        r.errors.push_back(FileError(file.empty() ? "(empty reference)" : file, "invalid asset reference"));
+        r.errors.push_back(FileError(file.empty() ? "(empty reference)" : CutText(file), "invalid asset reference"));
         return r;
     }
-    const std::string path = PathOf(ref);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        r.errors.push_back(FileError(file, fmt::format("cannot open {}: {}", path, std::strerror(errno))));
+    std::string text, reason;
+    if (!ContentFile::Read(PathOf(ref), text, reason)) {
+        r.errors.push_back(FileError(file, std::move(reason)));
         return r;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
-
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        r.errors.push_back(FileError(file, fmt::format("invalid JSON at {}: {}", Where(text, e.byte), ParseReason(e.what()))));
+    ContentError parseError{file, "/", {}};
+    if (!ContentFile::Parse(text, doc, parseError)) {
+        r.errors.push_back(std::move(parseError));
         return r;
     }
+    text = std::string();
 
     ContentValidator v(file);
     if (!doc.is_object()) {
@@ -125,7 +109,7 @@ LoadResult AssetCatalogue::LoadNow(const AssetReference& ref, const std::string&
             try {
                 definition = kindInfo.validate(doc, v);
             } catch (const std::exception& e) {
-                v.Error("/", std::string("validation failed: ") + e.what());
+                v.Error("/", "validation failed: " + CutText(e.what(), 200));
             }
         }
     }
@@ -136,6 +120,7 @@ LoadResult AssetCatalogue::LoadNow(const AssetReference& ref, const std::string&
     r.result = std::make_shared<Template>(ref, kind, name, version, std::move(doc), std::move(definition));
     return r;
 }
+
 
 void AssetCatalogue::WorkerLoop() {
     for (;;) {

@@ -133,6 +133,7 @@ private:
         std::string key;
     };
 
+    LoadResult Read(const AssetReference& ref, const std::string& expectedKind) const;
     void WorkerLoop();
     void Complete(const std::string& key, PendingLoad& waiters, const TemplatePtr& t,
                   const std::vector<ContentError>& errors);

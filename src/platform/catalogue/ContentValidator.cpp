@@ -33,13 +33,20 @@ std::string JsonTypeName(const nlohmann::json& v) {
 }
 
 void ContentValidator::Error(const std::string& path, std::string reason) {
+    // A file of a million mistakes still gives a readable list.
+    if (m_errors.size() > kMaxErrors) return;
+    if (m_errors.size() == kMaxErrors) {
+        m_errors.push_back({m_file, "/", fmt::format("more than {} problems; the rest are not listed", kMaxErrors)});
+        return;
+    }
+    if (reason.size() > kMaxReason) reason = CutText(reason, kMaxReason);
     m_errors.push_back({m_file, path.empty() ? "/" : path, std::move(reason)});
 }
 
 std::string ContentValidator::Join(const std::string& path, std::string_view key) {
     std::string out = path == "/" ? "" : path;
     out += '/';
-    for (char c : key) {
+    for (char c : CutText(key)) {
         if (c == '~')
             out += "~0";
         else if (c == '/')
@@ -176,7 +183,7 @@ bool ContentValidator::Enum(const json& parent, const std::string& path, const c
         }
     std::string list;
     for (const std::string& a : allowed) list += (list.empty() ? "" : ", ") + a;
-    Error(Join(path, key), fmt::format("unknown {} \"{}\" (expected one of: {})", what, s, list));
+    Error(Join(path, key), fmt::format("unknown {} {} (expected one of: {})", what, Quoted(s), list));
     return false;
 }
 
@@ -226,7 +233,7 @@ bool ContentValidator::ColourValue(const json& v, const std::string& path, Color
                 return true;
             }
         }
-        Error(path, fmt::format("bad colour \"{}\" (expected \"#rrggbb\" or \"#rrggbbaa\")", s));
+        Error(path, fmt::format("bad colour {} (expected \"#rrggbb\" or \"#rrggbbaa\")", Quoted(s)));
         return false;
     }
     if (v.is_array() && (v.size() == 3 || v.size() == 4)) {

@@ -20,6 +20,9 @@ class ContentValidator {
 public:
     using json = nlohmann::json;
     static constexpr double kInf = std::numeric_limits<double>::infinity();
+    // Problems listed per file, and the longest reason kept.
+    static constexpr std::size_t kMaxErrors = 100;
+    static constexpr std::size_t kMaxReason = 600;
 
     explicit ContentValidator(std::string file) : m_file(std::move(file)) {}
 
