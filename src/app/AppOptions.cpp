@@ -10,6 +10,8 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
     app.add_flag("--headless", o.headless, "Run without a window (offscreen rendering when GL is there)");
     app.add_flag("--demo", o.demo, "Play the headless demo and print a summary");
     app.add_option("--data-dir", o.dataDir, "Folder of the saved state and the log");
+    app.add_option("--services", o.servicesFile,
+                   "Services configuration (JSON); default: services.json in the data folder");
     app.add_option("--content", o.contentDir, "Folder of the authored content");
     app.add_option("--seed", o.seed, "Seed of the game's random generator");
     app.add_option("--frames", o.frames, "Stop after this many frames")

@@ -20,6 +20,7 @@ struct AppOptions {
     std::string scriptFile;
     double speed = 0.0;  // headless pacing as a multiple of real time; 0 = as fast as possible
     std::string checkContentDir;
+    std::string servicesFile;  // empty: services.json in the data folder, when there is one
 };
 
 // Parses argv. On a bad option returns nullopt and sets error to one line that

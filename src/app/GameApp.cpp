@@ -33,6 +33,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
+#include "platform/services/Services.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/ui/DevOverlay.h"
 
@@ -118,6 +119,22 @@ bool GameApp::OpenWindow(std::string& error) {
     return false;
 }
 
+namespace {
+// The window's focus and minimising stand for a phone app leaving and regaining the foreground.
+void ForwardForegroundEvent(const SDL_Event& ev) {
+    if (ev.type == SDL_APP_WILLENTERBACKGROUND) Application::SetPaused(true);
+    if (ev.type == SDL_APP_DIDENTERFOREGROUND) Application::SetPaused(false);
+    if (ev.type != SDL_WINDOWEVENT) return;
+    switch (ev.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST: Application::SetFocus(false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Application::SetFocus(true); break;
+        case SDL_WINDOWEVENT_MINIMIZED: Application::SetPaused(true); break;
+        case SDL_WINDOWEVENT_RESTORED: Application::SetPaused(false); break;
+        default: break;
+    }
+}
+}  // namespace
+
 void GameApp::CreateSystems() {
     m_engine = std::make_unique<Engine>();
     Engine& e = *m_engine;
@@ -145,6 +162,7 @@ void GameApp::CreateSystems() {
     }
     if (gl)
         m_window->SetEventCallback([&input, overlay](const void* ev) {
+            ForwardForegroundEvent(*static_cast<const SDL_Event*>(ev));
             if (overlay) overlay->HandleSdlEvent(ev);
             if (!overlay || !overlay->wantsPointer()) input.HandleSdlEvent(ev);
         });
@@ -170,6 +188,14 @@ int GameApp::Run() {
     // Headless means an offscreen GL context where one can be had.
     if (Application::isHeadless) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Random::InitState(m_options.seed);
+    {
+        const bool named = !m_options.servicesFile.empty();
+        const std::string path = named ? m_options.servicesFile : (fs::path(m_options.dataDir) / "services.json").string();
+        const auto problems = Services::InstallFromFile(path, named);
+        m_report.AddSection([path, problems](nlohmann::json& j) {
+            j["services"] = {{"file", path}, {"errors", problems}};
+        });
+    }
     Log::Info("Inkfield {} starting: seed {}, data {}, content {}", Application::version, m_options.seed,
               m_options.dataDir, Application::contentPath);
 

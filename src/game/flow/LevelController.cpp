@@ -18,24 +18,9 @@
 #include "platform/store/PersistentStore.h"
 
 void LevelController::OnEnable() {
-    // Weak: a scene torn down without hooks must not leave a live pointer here.
-    Ref<LevelController> self(this);
-    m_playersHandle = AddressableController::OnPlayersDoneLoaded.Add([self] {
-        if (LevelController* c = self.get()) c->PlayersDoneLoading();
-    });
-    m_wallsHandle = AddressableController::OnWallsDoneLoaded.Add([self] {
-        if (LevelController* c = self.get()) c->WallsDoneLoading();
-    });
-    m_battleStartHandle = BattleController::OnBattleStart.Add([self] {
-        if (LevelController* c = self.get()) c->OnBattleStart();
-    });
-}
-
-void LevelController::OnDisable() {
-    AddressableController::OnPlayersDoneLoaded.Remove(m_playersHandle);
-    AddressableController::OnWallsDoneLoaded.Remove(m_wallsHandle);
-    BattleController::OnBattleStart.Remove(m_battleStartHandle);
-    m_playersHandle = m_wallsHandle = m_battleStartHandle = 0;
+    Listen(AddressableController::OnPlayersDoneLoaded, [this] { PlayersDoneLoading(); });
+    Listen(AddressableController::OnWallsDoneLoaded, [this] { WallsDoneLoading(); });
+    Listen(BattleController::OnBattleStart, [this] { OnBattleStart(); });
 }
 
 int LevelController::GetCurrentLevelIndex() { return Prefs::GetInt(KEY_LEVEL, 0); }

@@ -35,7 +35,6 @@ public:
     static inline Event<int> OnLevelSpawned;
 
     void OnEnable() override;
-    void OnDisable() override;
 
     static int GetCurrentLevelIndex();
     static void SetCurrentLevelIndex(int value);
@@ -68,7 +67,6 @@ public:
     int spawnRequests() const { return m_spawnRequests; }
 
 private:
-    EventHandle m_playersHandle = 0, m_wallsHandle = 0, m_battleStartHandle = 0;
     AssetHandle m_spawnHandle;
     int m_spawnRequests = 0;
 };

@@ -10,13 +10,7 @@ void Navigation::Awake() {
 }
 
 void Navigation::OnEnable() {
-    if (Engine* e = scene().engine())
-        m_loadedHandle = e->sceneManager().sceneLoaded.Add([this](int index) { OnSceneLoaded(index); });
-}
-
-void Navigation::OnDisable() {
-    if (Engine* e = scene().engine()) e->sceneManager().sceneLoaded.Remove(m_loadedHandle);
-    m_loadedHandle = 0;
+    if (Engine* e = scene().engine()) Listen(e->sceneManager().sceneLoaded, [this](int index) { OnSceneLoaded(index); });
 }
 
 void Navigation::SetPanelAlpha(float a) {

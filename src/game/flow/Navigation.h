@@ -28,7 +28,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
     void LoadScene(Scenes scene, float loadDelay);
     void FadeInOut(std::function<void()> callback);
@@ -42,5 +41,4 @@ private:
 
     static inline Ref<Navigation> s_instance;
     float m_panelAlpha = 0.f;
-    EventHandle m_loadedHandle = 0;
 };

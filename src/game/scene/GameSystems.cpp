@@ -12,6 +12,7 @@
 #include "platform/ragdoll/PuppetSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
+#include "platform/services/Services.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/UISystem.h"
 
@@ -20,6 +21,7 @@ GameSystems GameSystems::AddTo(Engine& e, const Options& o) {
     const bool gl = o.window && o.window->IsOpen();
     const int w = gl ? o.window->pixelWidth() : o.width;
     const int h = gl ? o.window->pixelHeight() : o.height;
+    e.AddSystem(std::make_unique<ServicesSystem>());
     s.input = &e.AddSystem(std::make_unique<InputSystem>(w, h));
     s.physics = &e.AddSystem(std::make_unique<PhysicsWorld>());
     s.navigation = &e.AddSystem(std::make_unique<NavMeshSystem>());

@@ -7,6 +7,7 @@
 
 #include "platform/core/Coroutine.h"
 #include "platform/core/CoroutineScheduler.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 
 class GameObject;
@@ -31,6 +32,8 @@ struct Collision;
 //   LateUpdate   every frame, after all Updates and routines
 //   OnDisable    each time it stops being enabled and active
 //   OnDestroy    once, at the end of the frame in which it was destroyed
+//   OnApplicationFocus / OnApplicationPause  when the app loses or regains the
+//                foreground (window focus, minimising, a full-screen ad)
 // Enabling walks parents before children; disabling and destruction walk
 // children first, in reverse order.
 class Component : public Object {
@@ -57,10 +60,21 @@ public:
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnCollisionEnter(Collision&) {}
     virtual void OnCollisionExit(Collision&) {}
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
 
     CoroutineId StartCoroutine(Coroutine routine);
     void StopCoroutine(CoroutineId id);
     void StopAllCoroutines();
+
+    // Subscribes handler to ev until this component is disabled or destroyed,
+    // whichever comes first (call it from OnEnable). Handlers keep the order
+    // they were added in; one removed during a raise is not called again.
+    template <class... A, class F>
+    void Listen(Event<A...>& ev, F&& handler) {
+        m_listens.push_back(ev.Subscribe(typename Event<A...>::Listener(std::forward<F>(handler))));
+    }
+    std::size_t listenCount() const { return m_listens.size(); }
 
     template <class T>
     T* GetComponent() const;
@@ -74,13 +88,16 @@ public:
     bool HandleMessage(std::uint32_t nameHash);
 
     // Flags of the per-frame hooks that the concrete class overrides.
-    enum Hook : std::uint8_t { HookUpdate = 1, HookFixedUpdate = 2, HookLateUpdate = 4 };
+    enum Hook : std::uint8_t { HookUpdate = 1, HookFixedUpdate = 2, HookLateUpdate = 4, HookApplication = 8 };
     template <class T>
     static constexpr std::uint8_t HooksOf() {
         std::uint8_t f = 0;
         if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) f |= HookUpdate;
         if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) f |= HookFixedUpdate;
         if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) f |= HookLateUpdate;
+        if constexpr (!std::is_same_v<decltype(&T::OnApplicationFocus), void (Component::*)(bool)> ||
+                      !std::is_same_v<decltype(&T::OnApplicationPause), void (Component::*)(bool)>)
+            f |= HookApplication;
         return f;
     }
 
@@ -102,6 +119,7 @@ private:
     int m_slot[3] = {-1, -1, -1};  // positions in the scene's dispatch lists
     int m_routineCount = 0;
     std::vector<std::pair<std::uint32_t, std::function<void()>>> m_messages;
+    std::vector<EventSubscription> m_listens;
 };
 
 std::uint32_t HashName(std::string_view name);

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/core/Application.h"
 #include "platform/core/Time.h"
 
-Engine::Engine() : m_scene(std::make_unique<Scene>(this)) {}
+Engine::Engine() : m_scene(std::make_unique<Scene>(this)) {
+    m_focusSub = Application::focusChanged.Subscribe([this](bool v) { m_scene->BroadcastApplicationEvent(true, v); });
+    m_pauseSub = Application::pauseChanged.Subscribe([this](bool v) { m_scene->BroadcastApplicationEvent(false, v); });
+}
 
 Engine::~Engine() {
+    m_focusSub.Reset();
+    m_pauseSub.Reset();
     // Components may reach systems while the scene goes away: scene first.
     m_scene.reset();
     m_systems.clear();

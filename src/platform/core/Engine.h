@@ -56,6 +56,7 @@ private:
     std::unique_ptr<Scene> m_scene;
     SceneManager m_sceneManager;
     std::vector<std::unique_ptr<EngineSystem>> m_systems;
+    EventSubscription m_focusSub, m_pauseSub;
     double m_accumulator = 0.0;
     long m_fixedSteps = 0;
     int m_targetFrameRate = 60;

@@ -49,6 +49,7 @@ void Scene::DeactivateComponent(Component& c) {
     c.m_live = false;
     Unregister(c);
     c.OnDisable();
+    c.m_listens.clear();
 }
 
 void Scene::Register(Component& c) {
@@ -143,6 +144,7 @@ void Scene::DestroyComponentNow(Component& c) {
     m_coroutines.StopAll(c);
     DeactivateComponent(c);
     if (c.m_awoken) c.OnDestroy();
+    c.m_listens.clear();  // also those added while disabled
 }
 
 void Scene::DestroyNow(GameObject& root) {
@@ -228,6 +230,23 @@ void Scene::ClearForLoad() {
         if (!root->m_keepOnLoad) Destroy(*root);
     m_delayed.clear();
     FlushDestroyed();
+}
+
+void Scene::BroadcastApplicationEvent(bool focusEvent, bool value) {
+    // Hooks may create or destroy objects: walk a snapshot of live components.
+    std::vector<Ref<Component>> targets;
+    for (auto& o : m_objects)
+        if (o && o->activeInHierarchy())
+            for (auto& c : o->m_components)
+                if ((c->m_hooks & Component::HookApplication) && c->m_live) targets.emplace_back(c.get());
+    for (auto& r : targets) {
+        Component* c = r.get();
+        if (!c || !c->m_live) continue;
+        if (focusEvent)
+            c->OnApplicationFocus(value);
+        else
+            c->OnApplicationPause(value);
+    }
 }
 
 GameObject* Scene::Find(std::string_view name) const {

@@ -58,6 +58,8 @@ public:
     void FlushDestroyed();
     // Destroys every object that is not kept across loads.
     void ClearForLoad();
+    // Calls OnApplicationFocus (focusEvent) or OnApplicationPause on every live component.
+    void BroadcastApplicationEvent(bool focusEvent, bool value);
 
     std::size_t updateCount() const { return m_lists[0].size(); }
 

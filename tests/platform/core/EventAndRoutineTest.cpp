@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "CoreTestEnv.h"
+#include "platform/core/Application.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 
@@ -158,5 +160,91 @@ TEST(SceneLoad, ReloadDestroysSceneObjectsKeepsMarkedOnesAndRaisesLoaded) {
     EXPECT_NE(env.scene().Find("keep"), nullptr);
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(loaded, 2);
+}
+}  // namespace
+
+namespace {
+// Listens to an event while enabled; may disable another listener from its handler.
+struct Listener : Component {
+    Event<int>* ev;
+    std::vector<std::string>* out;
+    std::string name;
+    Listener* disableOnRaise = nullptr;
+    Listener(Event<int>* e, std::vector<std::string>* o, std::string n) : ev(e), out(o), name(std::move(n)) {}
+    void OnEnable() override {
+        Listen(*ev, [this](int v) {
+            out->push_back(name + std::to_string(v));
+            if (disableOnRaise) disableOnRaise->SetEnabled(false);
+        });
+    }
+};
+
+TEST(Listen, SubscriptionEndsOnDisableAndDestroyAndKeepsOrder) {
+    CoreTestEnv env;
+    Event<int> ev;
+    std::vector<std::string> out;
+    auto& a = env.scene().CreateGameObject("a").AddComponent<Listener>(&ev, &out, "a");
+    auto& b = env.scene().CreateGameObject("b").AddComponent<Listener>(&ev, &out, "b");
+    auto& c = env.scene().CreateGameObject("c").AddComponent<Listener>(&ev, &out, "c");
+    ev.Raise(1);
+    b.SetEnabled(false);
+    ev.Raise(2);
+    b.SetEnabled(true);  // listens again, now after c
+    ev.Raise(3);
+    c.gameObject().SetActive(false);
+    env.scene().Destroy(a.gameObject());
+    env.Frames(1);
+    ev.Raise(4);
+    EXPECT_EQ(out, (std::vector<std::string>{"a1", "b1", "c1", "a2", "c2", "a3", "c3", "b3", "b4"}));
+    EXPECT_EQ(ev.Count(), 1u);
+}
+
+TEST(Listen, ListenerDisabledDuringARaiseIsNotCalledInIt) {
+    CoreTestEnv env;
+    Event<int> ev;
+    std::vector<std::string> out;
+    auto& a = env.scene().CreateGameObject("a").AddComponent<Listener>(&ev, &out, "a");
+    auto& b = env.scene().CreateGameObject("b").AddComponent<Listener>(&ev, &out, "b");
+    a.disableOnRaise = &b;
+    ev.Raise(1);
+    EXPECT_EQ(out, (std::vector<std::string>{"a1"}));
+}
+
+TEST(Listen, EventAndListenerMayGoInEitherOrder) {
+    std::vector<std::string> out;
+    {
+        CoreTestEnv env;
+        auto ev = std::make_unique<Event<int>>();
+        env.scene().CreateGameObject("a").AddComponent<Listener>(ev.get(), &out, "a");
+        ev.reset();  // an event of an object destroyed first
+        env.Frames(1);
+    }  // the scene goes with its listener: nothing dangles
+    Event<int> ev;
+    {
+        CoreTestEnv env;
+        env.scene().CreateGameObject("a").AddComponent<Listener>(&ev, &out, "a");
+    }
+    EXPECT_EQ(ev.Count(), 0u);
+}
+
+struct FocusLog : Component {
+    std::vector<std::string>* out;
+    explicit FocusLog(std::vector<std::string>* o) : out(o) {}
+    void OnApplicationFocus(bool f) override { out->push_back(f ? "focus" : "nofocus"); }
+    void OnApplicationPause(bool p) override { out->push_back(p ? "pause" : "resume"); }
+};
+
+TEST(ApplicationEvents, ReachLiveComponentsOnceAChange) {
+    CoreTestEnv env;
+    std::vector<std::string> out;
+    env.scene().CreateGameObject("a").AddComponent<FocusLog>(&out);
+    auto& off = env.scene().CreateGameObject("off").AddComponent<FocusLog>(&out);
+    off.gameObject().SetActive(false);
+    Application::SetFocus(false);
+    Application::SetFocus(false);
+    Application::SetPaused(true);
+    Application::SetPaused(false);
+    Application::SetFocus(true);
+    EXPECT_EQ(out, (std::vector<std::string>{"nofocus", "pause", "resume", "focus"}));
 }
 }  // namespace

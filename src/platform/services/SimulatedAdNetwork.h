@@ -1,0 +1,83 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/services/AdMediation.h"
+#include "platform/services/ServicesConfig.h"
+
+// An ad network without a network: fills, fails, shows and closes ads as its
+// configuration says, on a clock advanced by Tick (the frame loop's real time).
+// Every callback is queued and delivered from Tick, never from inside the call
+// that caused it, as a real SDK posts to the main thread.
+class SimulatedAdNetwork : public AdMediation {
+public:
+    explicit SimulatedAdNetwork(AdsConfig config);
+
+    void SetSdkKey(const std::string& key) override { m_sdkKey = key; }
+    void InitializeSdk() override;
+    bool IsInitialized() const override { return m_initialised; }
+    void SetMuted(bool muted) override { m_muted = muted; }
+    bool IsMuted() const override { return m_muted; }
+
+    void LoadInterstitial(const std::string& adUnitId) override { Load(Format::Interstitial, adUnitId); }
+    bool IsInterstitialReady(const std::string& adUnitId) const override { return IsReady(Format::Interstitial, adUnitId); }
+    void ShowInterstitial(const std::string& adUnitId, const std::string& placement) override {
+        Show(Format::Interstitial, adUnitId, placement);
+    }
+    void LoadRewardedAd(const std::string& adUnitId) override { Load(Format::Rewarded, adUnitId); }
+    bool IsRewardedAdReady(const std::string& adUnitId) const override { return IsReady(Format::Rewarded, adUnitId); }
+    void ShowRewardedAd(const std::string& adUnitId, const std::string& placement) override {
+        Show(Format::Rewarded, adUnitId, placement);
+    }
+
+    void CreateBanner(const std::string& adUnitId, BannerPosition position) override;
+    void SetBannerBackgroundColor(const std::string&, float, float, float, float) override {}
+    void ShowBanner(const std::string& adUnitId) override;
+    void HideBanner(const std::string& adUnitId) override;
+    bool IsBannerShowing(const std::string& adUnitId) const override;
+
+    // Advances the network's clock and delivers what is due.
+    void Tick(double seconds);
+    double now() const { return m_now; }
+    bool isShowingFullScreen() const { return m_fullScreen; }
+    int loadRequests(const std::string& adUnitId) const;
+    const AdsConfig& config() const { return m_config; }
+
+private:
+    enum class Format { Interstitial, Rewarded, Banner };
+    struct Unit {
+        Format format = Format::Interstitial;
+        bool loading = false, ready = false, showing = false;
+        int loads = 0, shows = 0;
+    };
+    struct Pending {
+        double at;
+        std::uint64_t seq;
+        std::function<void()> fn;
+    };
+
+    void Load(Format f, const std::string& id);
+    bool IsReady(Format f, const std::string& id) const;
+    void Show(Format f, const std::string& id, const std::string& placement);
+    void FinishLoad(Format f, const std::string& id);
+    Unit& UnitFor(Format f, const std::string& id);
+    AdCallbacks& CallbacksOf(Format f);
+    const AdFormatConfig& FormatConfig(Format f) const;
+    AdInfo InfoFor(Format f, const std::string& id, const std::string& placement) const;
+    // Queues fn after delay; an SDK callback also gets the configured lateness and duplication.
+    void Post(double delay, std::function<void()> fn, bool sdkCallback = true);
+    void SetForeground(double delay, bool foreground);
+
+    AdsConfig m_config;
+    std::string m_sdkKey;
+    bool m_initialised = false, m_muted = false, m_fullScreen = false;
+    std::map<std::string, Unit> m_units;
+    std::vector<Pending> m_queue;
+    double m_now = 0.0;
+    std::uint64_t m_seq = 0;
+    std::mt19937 m_rng;
+};
