@@ -143,12 +143,19 @@ struct LightDef {
     Vector3 rotation{50.f, -30.f, 0.f};
     Color colour{1.f, 0.96f, 0.9f, 1.f};
     float intensity = 1.f;
-    Color ambient{0.42f, 0.45f, 0.5f, 1.f};
+    Color ambient{0.42f, 0.45f, 0.5f, 1.f};  // from the sky
+    Color bounce{0.f, 0.f, 0.f, 0.f};        // from the ground; alpha 0: the sky's
+    Color rim{1.f, 1.f, 1.f, 1.f};
+    float rimIntensity = 0.25f;
+    float haze = 0.004f;
+    float shadowStrength = 0.7f;
 };
 
 struct EnvironmentDef {
     bool night = false;
     Color groundColour;
+    // The ground's look: meadow, desert, snow or night.
+    std::string groundTheme = "meadow";
     Vector2 groundSize{160.f, 200.f};
     Color cameraColour;
     LightDef light;

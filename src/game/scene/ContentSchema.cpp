@@ -15,6 +15,7 @@ namespace {
 const std::vector<std::string> kShapes = {"box", "sphere", "capsule", "cylinder", "cone"};
 const std::vector<std::string> kSceneryShapes = {"box", "sphere", "capsule", "cylinder", "cone",
                                                  "tree", "rock", "flag"};
+const std::vector<std::string> kGroundThemes = {"meadow", "desert", "snow", "night"};
 const std::vector<std::string> kRigs = {"humanoid", "rider", "engine"};
 const std::vector<std::string> kHolders = {"holder1", "holder2", "back"};
 const std::vector<std::string> kWeaponLayers = {"Melee_Weapon", "Shield_Weapon", "Ranged_Weapon", "Extra_Weapon"};
@@ -341,8 +342,9 @@ std::any ValidateEnvironment(const json& doc, J& v) {
     v.KnownKeys(doc, "", {"version", "kind", "name", "night", "ground", "camera", "light", "scenery", "walkable", "notes"});
     v.Bool(doc, "", "night", e.night, false);
     if (const json* g = v.Object(doc, "", "ground")) {
-        v.KnownKeys(*g, "/ground", {"colour", "size"});
+        v.KnownKeys(*g, "/ground", {"colour", "size", "theme"});
         v.Colour(*g, "/ground", "colour", e.groundColour);
+        v.Enum(*g, "/ground", "theme", kGroundThemes, e.groundTheme, "ground theme", false);
         if (const json* s = v.Array(*g, "/ground", "size", true, 2, 2)) {
             for (std::size_t i = 0; i < 2; ++i) {
                 if (!(*s)[i].is_number() || (*s)[i].get<double>() < 20 || (*s)[i].get<double>() > 1000)
@@ -357,11 +359,17 @@ std::any ValidateEnvironment(const json& doc, J& v) {
         v.Colour(*c, "/camera", "background", e.cameraColour);
     }
     if (const json* l = v.Object(doc, "", "light")) {
-        v.KnownKeys(*l, "/light", {"rotation", "colour", "intensity", "ambient"});
+        v.KnownKeys(*l, "/light", {"rotation", "colour", "intensity", "ambient", "bounce", "rim", "rimIntensity", "haze",
+                                   "shadowStrength"});
         v.Vec3(*l, "/light", "rotation", e.light.rotation, true, -360, 360);
         v.Colour(*l, "/light", "colour", e.light.colour);
         v.Number(*l, "/light", "intensity", e.light.intensity, false, 0, 4);
         v.Colour(*l, "/light", "ambient", e.light.ambient, false);
+        v.Colour(*l, "/light", "bounce", e.light.bounce, false);
+        v.Colour(*l, "/light", "rim", e.light.rim, false);
+        v.Number(*l, "/light", "rimIntensity", e.light.rimIntensity, false, 0, 2);
+        v.Number(*l, "/light", "haze", e.light.haze, false, 0, 0.1);
+        v.Number(*l, "/light", "shadowStrength", e.light.shadowStrength, false, 0, 1);
     }
     Each(v.Array(doc, "", "scenery", false, 0, 400), "/scenery", [&](const json& s, const std::string& p) {
         SceneryDef d;

@@ -5,12 +5,14 @@
 #include "game/flow/EnvironmentView.h"
 #include "game/flow/Layers.h"
 #include "game/scene/ModelParts.h"
+#include "game/scene/Terrain.h"
 #include "platform/catalogue/Template.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Light.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -26,7 +28,7 @@ void EnvironmentTemplateBuilder::Build(const Template& t, GameObject& root) {
 
     GameObject& ground = ModelParts::AddEmpty(root.transform(), "Ground", Vector3(0.f), Layers::Ground);
     ground.transform().SetLocalScale(Vector3(def->groundSize.x / 10.f, 1.f, def->groundSize.y / 10.f));
-    ground.AddComponent<MeshFilter>(Mesh::Primitive(PrimitiveType::Plane));
+    ground.AddComponent<MeshFilter>(Terrain::Ground(*def));
     ground.AddComponent<MeshRenderer>(ModelParts::MaterialFor(def->groundColour));
     // A slab under the plane: units stand on it and the walkable surface is built from it.
     auto& groundBox = ground.AddComponent<BoxCollider>();
@@ -39,6 +41,12 @@ void EnvironmentTemplateBuilder::Build(const Template& t, GameObject& root) {
     l.color = def->light.colour;
     l.intensity = def->light.intensity;
     l.ambientColor = def->light.ambient;
+    l.groundColor = def->light.bounce;
+    l.rimColor = def->light.rim;
+    l.rimIntensity = def->light.rimIntensity;
+    l.hazeDensity = def->light.haze;
+    l.shadowStrength = def->light.shadowStrength;
+    l.skyGradient = true;
 
     GameObject& scenery = ModelParts::AddEmpty(root.transform(), "Scenery", Vector3(0.f), Layers::Default);
     for (const SceneryDef& s : def->scenery) {
@@ -49,6 +57,20 @@ void EnvironmentTemplateBuilder::Build(const Template& t, GameObject& root) {
         auto& box = prop.AddComponent<BoxCollider>();
         box.SetSize(s.shape.size);
         box.SetCenter({0.f, s.shape.size.y * 0.5f, 0.f});
+    }
+
+    // Looks only: nothing of these is solid or walkable.
+    GameObject& details = ModelParts::AddEmpty(scenery.transform(), "GroundDetails", Vector3(0.f), Layers::Default);
+    details.AddComponent<MeshFilter>(Terrain::Details(*def));
+    details.AddComponent<MeshRenderer>(ModelParts::MaterialFor(Color(1, 1, 1, 1)));
+    std::shared_ptr<Mesh> glow;
+    GameObject& frame = ModelParts::AddEmpty(scenery.transform(), "FieldFrame", Vector3(0.f), Layers::Default);
+    frame.AddComponent<MeshFilter>(Terrain::Frame(*def, &glow));
+    frame.AddComponent<MeshRenderer>(ModelParts::MaterialFor(Color(1, 1, 1, 1)));
+    if (glow) {
+        GameObject& flames = ModelParts::AddEmpty(scenery.transform(), "Torches", Vector3(0.f), Layers::Default);
+        flames.AddComponent<MeshFilter>(glow);
+        flames.AddComponent<MeshRenderer>(Material::Create(Color(1, 1, 1, 1), false));
     }
 
     GameObject& surface = ModelParts::AddEmpty(root.transform(), "WalkableSurface", def->walkable.center, Layers::Ground);

@@ -46,6 +46,7 @@ void GamePlayScene::BuildCamera(Scene& scene) {
     cam.transform().SetLocalPosition({0.f, 0.f, -40.f});
     auto& camera = cam.AddComponent<Camera>();
     camera.fieldOfView = 40.f;
+    camera.referenceAspect = 9.f / 16.f;  // tall phones see the same width of the field
     camera.farClipPlane = 400.f;
 }
 

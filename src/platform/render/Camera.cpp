@@ -43,10 +43,19 @@ int Camera::pixelWidth() const { return std::max(1, static_cast<int>(std::lround
 int Camera::pixelHeight() const { return std::max(1, static_cast<int>(std::lround(rect.height * static_cast<float>(targetHeight())))); }
 float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
 
+float Camera::effectiveFieldOfView() const {
+    const float fov = Mathf::Clamp(fieldOfView, 0.01f, 179.f);
+    const float a = aspect();
+    if (referenceAspect <= 0.f || a >= referenceAspect) return fov;
+    // Same horizontal half-angle as at the reference shape.
+    const float tanH = std::tan(fov * Mathf::Deg2Rad * 0.5f) * referenceAspect;
+    return Mathf::Clamp(2.f * std::atan(tanH / a) * Mathf::Rad2Deg, 0.01f, 179.f);
+}
+
 Matrix4x4 Camera::projectionMatrix() const {
     const float n = std::max(1e-4f, nearClipPlane);
     const float f = std::max(n * 1.001f, farClipPlane);
-    return glm::perspectiveLH_NO(Mathf::Clamp(fieldOfView, 0.01f, 179.f) * Mathf::Deg2Rad, aspect(), n, f);
+    return glm::perspectiveLH_NO(effectiveFieldOfView() * Mathf::Deg2Rad, aspect(), n, f);
 }
 
 Matrix4x4 Camera::worldToCameraMatrix() const {
@@ -69,7 +78,7 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
 }
 
 Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
-    const float tanHalf = std::tan(Mathf::Clamp(fieldOfView, 0.01f, 179.f) * Mathf::Deg2Rad * 0.5f);
+    const float tanHalf = std::tan(effectiveFieldOfView() * Mathf::Deg2Rad * 0.5f);
     const float nx = viewport.x * 2.f - 1.f, ny = viewport.y * 2.f - 1.f;
     const Vector3 local(nx * tanHalf * aspect() * viewport.z, ny * tanHalf * viewport.z, viewport.z);
     return transform().position() + transform().rotation() * local;

@@ -26,6 +26,11 @@ public:
     };
 
     float fieldOfView = 60.f;  // vertical, degrees
+    // Horizontal fit for tall screens: when set (width / height, e.g. 9/16)
+    // and the viewport is narrower than that, the camera keeps the horizontal
+    // view it has at this shape and widens the vertical one, instead of
+    // cutting the sides. fieldOfView stays the value for the reference shape.
+    float referenceAspect = 0.f;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.f;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
@@ -48,6 +53,8 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
     float aspect() const;
+    // The vertical field of view drawn with: fieldOfView, widened by the horizontal fit.
+    float effectiveFieldOfView() const;
 
     Matrix4x4 projectionMatrix() const;
     Matrix4x4 worldToCameraMatrix() const;

@@ -133,6 +133,49 @@ void RenderSystem::OnRender() {
     if (m_window) m_window->NotifyFrameDrawn();
 }
 
+render_detail::ShadowPass RenderSystem::ShadowFor(const Camera& camera, const Vector3& lightDirection) const {
+    render_detail::ShadowPass sp;
+    sp.size = m_look.shadowMapSize;
+    sp.soft = m_look.softShadows;
+    // The sphere round the camera's view up to the shadow distance: its size
+    // does not change as the camera moves or turns, so shadows hold still.
+    const float n = camera.nearClipPlane, f = std::min(camera.farClipPlane, m_look.shadowDistance);
+    Vector3 corners[8];
+    int k = 0;
+    for (float z : {n, f})
+        for (float x : {0.f, 1.f})
+            for (float y : {0.f, 1.f}) corners[k++] = camera.ViewportToWorldPoint({x, y, z});
+    Vector3 centre(0.f);
+    for (const Vector3& c : corners) centre += c * 0.125f;
+    float radius = 0.f;
+    for (const Vector3& c : corners) radius = std::max(radius, Vec3::Distance(c, centre));
+    radius = std::ceil(radius / 4.f) * 4.f;
+
+    const Vector3 fwd = Vec3::Normalized(lightDirection);
+    const Vector3 up0 = std::fabs(fwd.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    const Vector3 right = Vec3::Normalized(glm::cross(up0, fwd));
+    const Vector3 up = glm::cross(fwd, right);
+    // Casters up to 60 units toward the light from the sphere still throw their shadow in.
+    const float zNear = -radius - 60.f, zFar = radius;
+    Matrix4x4 m(1.f);
+    const Vector3 rows[3] = {right / radius, up / radius, fwd * (2.f / (zFar - zNear))};
+    for (int r = 0; r < 3; ++r) {
+        m[0][r] = rows[r].x;
+        m[1][r] = rows[r].y;
+        m[2][r] = rows[r].z;
+        m[3][r] = -glm::dot(rows[r], centre);
+    }
+    m[3][2] -= (zFar + zNear) / (zFar - zNear);
+    // Snap to whole texels so the edges do not crawl while the camera slides.
+    const float half = static_cast<float>(sp.size) * 0.5f;
+    const Vector4 o = m * Vector4(0, 0, 0, 1);
+    m[3][0] += (std::round(o.x * half) - o.x * half) / half;
+    m[3][1] += (std::round(o.y * half) - o.y * half) / half;
+    sp.viewProj = m;
+    sp.texelWorld = 2.f * radius / static_cast<float>(sp.size);
+    return sp;
+}
+
 void RenderSystem::RenderCamera(Camera& camera) {
     if (!m_backend->hasGL()) return;
     if (m_window) m_window->MakeCurrent();
@@ -151,12 +194,28 @@ void RenderSystem::DrawCamera(Camera& camera) {
     pass.clear = camera.clearFlags;
     pass.background = camera.backgroundColor;
     pass.target = camera.targetTexture ? camera.targetTexture->textureId() : 0;
-    if (Light* l = activeLight()) {
-        pass.light.direction = l->direction();
-        pass.light.color = Vector3(l->color.r, l->color.g, l->color.b) * l->intensity;
-        pass.light.ambient = Vector3(l->ambientColor.r, l->ambientColor.g, l->ambientColor.b);
+    pass.cameraPosition = camera.transform().position();
+    pass.inverseViewProj = glm::inverse(pass.viewProj);
+    pass.tone = m_look.tone;
+    Light* light = activeLight();
+    if (light) {
+        const Light& l = *light;
+        pass.light.direction = l.direction();
+        pass.light.color = Vector3(l.color.r, l.color.g, l.color.b) * l.intensity;
+        pass.light.ambient = Vector3(l.ambientColor.r, l.ambientColor.g, l.ambientColor.b);
+        pass.light.ground = l.groundColor.a > 0.f ? Vector3(l.groundColor.r, l.groundColor.g, l.groundColor.b) : pass.light.ambient;
+        if (m_look.rim) pass.light.rim = Vector3(l.rimColor.r, l.rimColor.g, l.rimColor.b) * l.rimIntensity;
+        if (m_look.haze) pass.light.hazeDensity = l.hazeDensity;
+        pass.light.shadowStrength = l.shadowStrength;
+        pass.light.sky = m_look.sky && l.skyGradient;
+    } else {
+        pass.light.ground = pass.light.ambient;
     }
     m_builder->Build(camera, m_renderers, m_stats);
+    if (light && light->shadows && m_look.shadows && m_look.tone) {
+        m_backend->DrawShadowMap(ShadowFor(camera, pass.light.direction), m_builder->instances, m_builder->batches, m_stats);
+        pass.shadows = true;
+    }
     m_backend->BeginPass(pass);
     m_backend->DrawMeshes(m_builder->instances, m_builder->batches, m_stats);
     m_backend->DrawDynamic(m_builder->dynVertices, m_builder->dynBatches, m_stats);

@@ -15,6 +15,7 @@ struct RenderSystemFont;
 namespace render_detail {
 class Backend;
 struct FrameBuilder;
+struct ShadowPass;
 }
 
 // Draws the scene every frame: every enabled camera in ascending depth
@@ -65,6 +66,37 @@ public:
     // Pixels of the window's current frame (target null) or of a render texture.
     PixelImage ReadPixels(const RenderTexture* target = nullptr) const;
 
+    // How much of the look is drawn; the light of the scene says what it
+    // looks like. Low is the setting for slow devices, Plain the shading
+    // before the look (for benchmarks and for drivers that need it).
+    struct Look {
+        bool shadows = true;
+        int shadowMapSize = 2048;
+        bool softShadows = true;
+        bool rim = true;
+        bool haze = true;
+        bool sky = true;
+        // Linear shading with hemisphere ambient and the tone curve; off: the plain shading.
+        bool tone = true;
+        // Shadows are drawn up to this distance from the camera.
+        float shadowDistance = 90.f;
+        static Look High() { return {}; }
+        static Look Low() {
+            Look l;
+            l.shadowMapSize = 1024;
+            l.softShadows = false;
+            l.rim = false;
+            return l;
+        }
+        static Look Plain() {
+            Look l;
+            l.shadows = l.softShadows = l.rim = l.haze = l.sky = l.tone = false;
+            return l;
+        }
+    };
+    void SetLook(const Look& look) { m_look = look; }
+    const Look& look() const { return m_look; }
+
     struct FrameStats {
         int cameras = 0;
         int drawCalls = 0;
@@ -84,6 +116,7 @@ public:
 
 private:
     void DrawCamera(Camera& camera);
+    render_detail::ShadowPass ShadowFor(const Camera& camera, const Vector3& lightDirection) const;
     void EnsureFont();
 
     Window* m_window = nullptr;
@@ -96,6 +129,7 @@ private:
     std::vector<Light*> m_lights;
     DrawList2D m_overlay;
     FrameStats m_stats;
+    Look m_look;
     std::unique_ptr<RenderSystemFont> m_font;
     bool m_hasText = false;
 };

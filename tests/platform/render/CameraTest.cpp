@@ -97,3 +97,31 @@ TEST(CameraMath, MainCameraIsTheEnabledTaggedOne) {
     main.gameObject().SetActive(false);
     EXPECT_EQ(env.render->mainCamera(), nullptr);
 }
+
+// Tall screens keep the reference shape's horizontal view; wider ones keep the vertical.
+TEST(CameraMath, HorizontalFitKeepsTheReferenceWidthOnTallScreens) {
+    struct Case {
+        int w, h;
+        bool widened;
+    };
+    for (const Case c : {Case{540, 960, false}, Case{1080, 1920, false}, Case{1080, 2340, true}, Case{800, 960, false}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        RenderEnv env(nullptr);
+        env.render->SetScreenSize(c.w, c.h);
+        Camera& cam = env.AddCamera({0, 0, -10}, {0, 0, 0});
+        cam.fieldOfView = 40.f;
+        cam.referenceAspect = 9.f / 16.f;
+        if (!c.widened) {
+            EXPECT_FLOAT_EQ(cam.effectiveFieldOfView(), 40.f);
+            continue;
+        }
+        EXPECT_GT(cam.effectiveFieldOfView(), 40.f);
+        // A point on the edge of the reference picture's width lands on this screen's edge.
+        const float halfWidth = 10.f * std::tan(20.f * Mathf::Deg2Rad) * 9.f / 16.f;
+        EXPECT_NEAR(cam.WorldToScreenPoint({halfWidth, 0, 0}).x, static_cast<float>(c.w), 1.f);
+        EXPECT_NEAR(cam.ScreenToWorldPoint(static_cast<float>(c.w), static_cast<float>(c.h) / 2, 10.f).x, halfWidth, 1e-3f);
+        // Off, the same camera crops the sides.
+        cam.referenceAspect = 0.f;
+        EXPECT_GT(cam.WorldToScreenPoint({halfWidth, 0, 0}).x, static_cast<float>(c.w) + 10.f);
+    }
+}

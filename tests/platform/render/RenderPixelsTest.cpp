@@ -16,6 +16,8 @@ const Color kRed(1, 0, 0, 1);
 const Color kBlue(0, 0, 1, 1);
 const Color kGreen(0, 1, 0, 1);
 
+float Lum(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
 Color PixelAt(const PixelImage& img, const Vector3& screen) {
     return img.ColorAt(static_cast<int>(screen.x), static_cast<int>(screen.y));
 }
@@ -202,9 +204,78 @@ TEST(RenderPixels, LitSurfacesFollowTheLight) {
     light.intensity = 0.3f;  // night
     env.Frame();
     const float night = PixelAt(env.render->ReadPixels(), p).r;
+    // Light adds in linear colour: ambient and the dimmed key light, back to sRGB.
+    auto lin = [](float c) { return std::pow(c, 2.2f); };
+    EXPECT_NEAR(night, std::pow(lin(0.2f) + lin(0.3f), 1.f / 2.2f), 0.04f);
+    // Over-bright white rolls off below 1 instead of clipping flat.
     EXPECT_GT(day, 0.9f);
-    EXPECT_NEAR(night, 0.2f * 0.8f + 0.3f, 0.05f);  // ambient (front faces get 0.8 of it) + dimmed light
-    EXPECT_LT(night, day - 0.4f);
+    EXPECT_LT(day, 0.995f);
+
+    // The plain shading adds the same light in sRGB (front faces get 0.8 of the ambient).
+    env.render->SetLook(RenderSystem::Look::Plain());
+    env.Frame();
+    EXPECT_NEAR(PixelAt(env.render->ReadPixels(), p).r, 0.2f * 0.8f + 0.3f, 0.05f);
+}
+
+TEST(RenderPixels, HemisphereAmbientLightsTopsWithTheSkyAndUndersidesWithTheGround) {
+    REQUIRE_GL();
+    RenderEnv env(SharedTestWindow());
+    Camera& cam = env.AddCamera({0, 6, -6}, {0, 0, 0}, kBlue);
+    env.AddShape(PrimitiveType::Box, {0, 0, 0}, Color(1, 1, 1, 1), true, {2, 2, 2});
+    GameObject& lg = env.scene().CreateGameObject("Light");
+    Light& light = lg.AddComponent<Light>();
+    light.intensity = 0.f;
+    light.shadows = false;
+    light.ambientColor = Color(0.2f, 0.3f, 0.9f);  // blue sky
+    light.groundColor = Color(0.9f, 0.6f, 0.2f);   // warm bounce
+    env.Frame();
+    const PixelImage img = env.render->ReadPixels();
+    const Color top = PixelAt(img, cam.WorldToScreenPoint({0, 1, 0}));
+    const Color front = PixelAt(img, cam.WorldToScreenPoint({0, 0, -1}));
+    EXPECT_GT(top.b, top.r + 0.3f);
+    EXPECT_GT(front.r, top.r + 0.1f);  // a side face gets half of each
+    EXPECT_LT(front.b, top.b - 0.1f);
+}
+
+TEST(RenderPixels, AUnitCastsAShadowOnTheGroundUnderALightFromAbove) {
+    REQUIRE_GL();
+    RenderEnv env(SharedTestWindow());
+    Camera& cam = env.AddCamera({0, 12, -12}, {0, 0, 0}, kBlue);
+    env.AddShape(PrimitiveType::Box, {0, -0.05f, 0}, Color(0.8f, 0.8f, 0.8f, 1), true, {30, 0.1f, 30});  // ground
+    env.AddShape(PrimitiveType::Capsule, {3, 1, 0}, Color(0.8f, 0.2f, 0.2f, 1), true, {0.8f, 1.f, 0.8f});  // a unit
+    GameObject& lg = env.scene().CreateGameObject("Light");
+    lg.transform().SetForward({0.7f, -1, 0});  // from above and to the left: the shadow falls to +x
+    Light& light = lg.AddComponent<Light>();
+    light.ambientColor = Color(0.4f, 0.4f, 0.4f);
+    env.Frame();
+    PixelImage img = env.render->ReadPixels();
+    const Vector3 inShadow(4.f, 0, 0);
+    const float open = Lum(PixelAt(img, cam.WorldToScreenPoint({-3, 0, 0})));
+    const float shaded = Lum(PixelAt(img, cam.WorldToScreenPoint(inShadow)));
+    EXPECT_LT(shaded, open * 0.7f);
+    // Without shadows the same spot is as bright as the open ground.
+    light.shadows = false;
+    env.Frame();
+    img = env.render->ReadPixels();
+    EXPECT_NEAR(Lum(PixelAt(img, cam.WorldToScreenPoint(inShadow))), open, 0.03f);
+}
+
+TEST(RenderPixels, SkyGradientRunsThroughTheBackgroundColour) {
+    REQUIRE_GL();
+    RenderEnv env(SharedTestWindow());
+    const Color bg(0.55f, 0.75f, 0.95f, 1);
+    env.AddCamera({0, 2, -10}, {0, 2, 0}, bg);
+    GameObject& lg = env.scene().CreateGameObject("Light");
+    lg.AddComponent<Light>().skyGradient = true;
+    env.Frame();
+    const PixelImage img = env.render->ReadPixels();
+    const Color horizon = img.ColorAt(270, 480), high = img.ColorAt(270, 940);
+    EXPECT_GT(Lum(horizon), Lum(bg));  // paler at the horizon
+    EXPECT_LT(Lum(high), Lum(horizon));
+    // Somewhere between them the sky is the background colour itself.
+    bool found = false;
+    for (int y = 480; y < 960 && !found; y += 4) found = Near(img.ColorAt(270, y), bg, 0.02f);
+    EXPECT_TRUE(found);
 }
 
 TEST(RenderPixels, LineAndTextAreDrawnOverTheScene) {

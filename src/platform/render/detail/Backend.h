@@ -43,7 +43,21 @@ struct DynBatch {
 struct LightState {
     Vector3 direction{0.3f, -1.f, 0.5f};  // the way the light travels
     Vector3 color{1.f, 0.96f, 0.9f};
-    Vector3 ambient{0.42f, 0.45f, 0.5f};
+    Vector3 ambient{0.42f, 0.45f, 0.5f};  // from the sky, above
+    Vector3 ground{0.42f, 0.45f, 0.5f};   // bounced, below
+    Vector3 rim{0.f};                     // colour times intensity
+    float hazeDensity = 0.f;
+    float shadowStrength = 0.75f;
+    bool sky = false;
+};
+
+// The depth picture of the scene seen from the key light.
+struct ShadowPass {
+    Matrix4x4 viewProj{1.f};
+    int size = 2048;
+    bool soft = true;
+    // World size of one texel, for the receivers' normal offset.
+    float texelWorld = 0.05f;
 };
 
 struct CameraPass {
@@ -53,6 +67,10 @@ struct CameraPass {
     Color background;
     TextureId target = 0;  // 0: the window
     LightState light;
+    Vector3 cameraPosition{0.f};
+    Matrix4x4 inverseViewProj{1.f};
+    bool shadows = false;  // the last DrawShadowMap applies
+    bool tone = true;      // linear shading with the tone curve; false: the plain old shading
 };
 
 class Backend {
@@ -61,6 +79,9 @@ public:
     virtual bool hasGL() const = 0;
 
     virtual void BeginFrame(int screenW, int screenH) = 0;
+    // Before BeginPass: fills the shadow map from the opaque lit batches.
+    virtual void DrawShadowMap(const ShadowPass& shadow, const std::vector<InstanceData>& instances,
+                               const std::vector<MeshBatch>& batches, RenderSystem::FrameStats& stats) = 0;
     virtual void BeginPass(const CameraPass& pass) = 0;
     virtual void DrawMeshes(const std::vector<InstanceData>& instances, const std::vector<MeshBatch>& batches,
                             RenderSystem::FrameStats& stats) = 0;

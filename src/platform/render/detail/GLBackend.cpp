@@ -12,7 +12,8 @@ namespace {
 // Shaders are written once in the common subset of GLSL 3.30 core and
 // GLSL ES 3.00; only the first lines differ.
 const char* VersionPrefix() {
-    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
+    return epoxy_is_desktop_gl() ? "#version 330 core\n"
+                                 : "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
 }
 
 const char* kMeshVS = R"(
@@ -27,19 +28,25 @@ layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec4 vColor;
+out vec3 vWorld;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     // Inverse-transpose of rotation * scale without an inverse per vertex.
     vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
     vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
     vColor = aColor * iColor;
-    gl_Position = uViewProj * (m * vec4(aPos, 1.0));
+    vec4 w = m * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    gl_Position = uViewProj * w;
 }
 )";
 
-const char* kMeshFS = R"(
+// The plain shading: kept as the fallback for a driver that cannot run the
+// full one, and as the "before" of the look's benchmark.
+const char* kPlainMeshFS = R"(
 in vec3 vNormal;
 in vec4 vColor;
+in vec3 vWorld;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -48,10 +55,124 @@ out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
     float diffuse = max(dot(n, -uLightDir), 0.0);
-    // Sky-facing surfaces get a little more ambient: keeps silhouettes readable.
     vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * diffuse;
     vec3 rgb = mix(vColor.rgb, vColor.rgb * light, uLit);
     fragColor = vec4(min(rgb, vec3(1.0)), vColor.a);
+}
+)";
+
+// The look: colours to linear, hemisphere ambient, the key light through a
+// soft shadow map, a rim on silhouettes, haze with distance, a tone curve
+// that keeps everything below 0.8 as it is and rolls off above, back to sRGB.
+const char* kLookMeshFS = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uGround;
+uniform vec3 uRim;
+uniform vec4 uHaze;        // rgb: horizon colour (linear), a: density per unit
+uniform vec3 uCamPos;
+uniform float uLit;
+uniform mat4 uShadowVP;
+uniform vec4 uShadow;      // x: on, y: texel (uv), z: strength, w: soft
+uniform vec2 uShadowBias;  // x: normal offset (world), y: depth bias
+uniform sampler2DShadow uShadowMap;
+out vec4 fragColor;
+
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 ToSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+vec3 Tone(vec3 x) {
+    vec3 shoulder = 0.8 + 0.2 * (1.0 - exp(-(x - 0.8) * 5.0));
+    return mix(x, shoulder, step(0.8, x));
+}
+float Shadow(vec3 n) {
+    if (uShadow.x < 0.5) return 1.0;
+    vec4 p = uShadowVP * vec4(vWorld + n * uShadowBias.x, 1.0);
+    vec3 c = p.xyz / p.w * 0.5 + 0.5;
+    if (c.x <= 0.0 || c.y <= 0.0 || c.x >= 1.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    float z = c.z - uShadowBias.y;
+    float t = uShadow.y;
+    float lit;
+    if (uShadow.w > 0.5) {
+        // Four bilinear taps: a 4x4 texel footprint, soft edges.
+        lit = texture(uShadowMap, vec3(c.xy + vec2(-t, -t), z));
+        lit += texture(uShadowMap, vec3(c.xy + vec2(t, -t), z));
+        lit += texture(uShadowMap, vec3(c.xy + vec2(-t, t), z));
+        lit += texture(uShadowMap, vec3(c.xy + vec2(t, t), z));
+        lit *= 0.25;
+    } else {
+        lit = texture(uShadowMap, vec3(c.xy, z));
+    }
+    return 1.0 - uShadow.z * (1.0 - lit);
+}
+void main() {
+    if (uLit < 0.5) {
+        fragColor = vColor;
+        return;
+    }
+    vec3 albedo = ToLinear(vColor.rgb);
+    vec3 n = normalize(vNormal);
+    float ndl = max(dot(n, -uLightDir), 0.0);
+    float sh = ndl > 0.0 ? Shadow(n) : 1.0;
+    vec3 ambient = mix(uGround, uAmbient, n.y * 0.5 + 0.5);
+    vec3 toCam = uCamPos - vWorld;
+    float dist = length(toCam);
+    float facing = max(dot(n, toCam / max(dist, 1e-4)), 0.0);
+    float rim = pow(1.0 - facing, 3.0) * (0.6 + 0.4 * max(n.y, 0.0));
+    vec3 rgb = albedo * (ambient + uLightColor * (ndl * sh)) + uRim * rim;
+    rgb = mix(rgb, uHaze.rgb, 1.0 - exp(-dist * uHaze.a));
+    fragColor = vec4(ToSrgb(Tone(rgb)), vColor.a);
+}
+)";
+
+const char* kShadowVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+uniform mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0));
+}
+)";
+
+const char* kShadowFS = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+// The sky: a vertical gradient through the camera's background colour, which
+// it shows at a little above the horizon.
+const char* kSkyVS = R"(
+layout(location = 0) in vec2 aPos;
+out vec2 vNdc;
+void main() {
+    vNdc = aPos;
+    gl_Position = vec4(aPos, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFS = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uBackground;
+out vec4 fragColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float e = dir.y;
+    // Paler toward the horizon by day, barely at night.
+    float luma = dot(uBackground, vec3(0.2126, 0.7152, 0.0722));
+    vec3 horizon = mix(uBackground, vec3(1.0), 0.45 * luma);
+    vec3 zenith = uBackground * vec3(0.72, 0.8, 0.95);
+    vec3 c = e < 0.12 ? mix(horizon, uBackground, smoothstep(-0.05, 0.12, e))
+                      : mix(uBackground, zenith, smoothstep(0.12, 0.7, e));
+    fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -152,15 +273,37 @@ struct GpuTexture {
 class GLBackend final : public Backend {
 public:
     bool Init() {
-        m_meshProg = Link(kMeshVS, kMeshFS, "mesh");
+        m_plain.prog = Link(kMeshVS, kPlainMeshFS, "mesh");
         m_dynProg = Link(kDynVS, kTexFS, "world-sprite");
         m_overlayProg = Link(kOverlayVS, kTexFS, "overlay");
-        if (!m_meshProg || !m_dynProg || !m_overlayProg) return false;
-        m_uMeshViewProj = glGetUniformLocation(m_meshProg, "uViewProj");
-        m_uLightDir = glGetUniformLocation(m_meshProg, "uLightDir");
-        m_uLightColor = glGetUniformLocation(m_meshProg, "uLightColor");
-        m_uAmbient = glGetUniformLocation(m_meshProg, "uAmbient");
-        m_uLit = glGetUniformLocation(m_meshProg, "uLit");
+        if (!m_plain.prog || !m_dynProg || !m_overlayProg) return false;
+        m_plain.Locate();
+        // The look's programs are optional: without them the plain shading
+        // draws (a log line names the one that failed).
+        m_look.prog = Link(kMeshVS, kLookMeshFS, "mesh-look");
+        if (m_look.prog) {
+            m_look.Locate();
+            glUseProgram(m_look.prog);
+            glUniform1i(glGetUniformLocation(m_look.prog, "uShadowMap"), 1);
+        } else {
+            Log::Warn("render: the full shading is off; surfaces are drawn with the plain shading");
+        }
+        m_shadowProg = Link(kShadowVS, kShadowFS, "shadow");
+        m_uShadowViewProj = m_shadowProg ? glGetUniformLocation(m_shadowProg, "uViewProj") : -1;
+        m_skyProg = Link(kSkyVS, kSkyFS, "sky");
+        if (m_skyProg) {
+            m_uSkyInv = glGetUniformLocation(m_skyProg, "uInvViewProj");
+            m_uSkyBg = glGetUniformLocation(m_skyProg, "uBackground");
+            const float tri[6] = {-1.f, -1.f, 3.f, -1.f, -1.f, 3.f};
+            glGenVertexArrays(1, &m_skyVao);
+            glGenBuffers(1, &m_skyVbo);
+            glBindVertexArray(m_skyVao);
+            glBindBuffer(GL_ARRAY_BUFFER, m_skyVbo);
+            glBufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+            glBindVertexArray(0);
+        }
         m_uDynViewProj = glGetUniformLocation(m_dynProg, "uViewProj");
         m_uDynFlip = glGetUniformLocation(m_dynProg, "uFlipY");
         m_uOverlayScreen = glGetUniformLocation(m_overlayProg, "uScreen");
@@ -212,7 +355,13 @@ public:
     ~GLBackend() override {
         for (auto& [id, m] : m_meshes) FreeMesh(m);
         for (auto& [id, t] : m_textures) FreeTexture(t);
-        glDeleteProgram(m_meshProg);
+        glDeleteProgram(m_plain.prog);
+        if (m_look.prog) glDeleteProgram(m_look.prog);
+        if (m_shadowProg) glDeleteProgram(m_shadowProg);
+        if (m_skyProg) glDeleteProgram(m_skyProg);
+        if (m_skyVao) glDeleteVertexArrays(1, &m_skyVao);
+        if (m_skyVbo) glDeleteBuffers(1, &m_skyVbo);
+        FreeShadowMap();
         glDeleteProgram(m_dynProg);
         glDeleteProgram(m_overlayProg);
         glDeleteBuffers(1, &m_instanceVbo);
@@ -251,11 +400,63 @@ public:
         if (pass.clear == CameraClearFlags::SolidColor) {
             glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (pass.light.sky && m_skyProg) DrawSky(pass);
         } else if (pass.clear == CameraClearFlags::Depth) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
+    }
+
+    void DrawSky(const CameraPass& pass) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(m_skyProg);
+        glUniformMatrix4fv(m_uSkyInv, 1, GL_FALSE, glm::value_ptr(pass.inverseViewProj));
+        glUniform3f(m_uSkyBg, pass.background.r, pass.background.g, pass.background.b);
+        glBindVertexArray(m_skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+    }
+
+    void DrawShadowMap(const ShadowPass& shadow, const std::vector<InstanceData>& instances,
+                       const std::vector<MeshBatch>& batches, RenderSystem::FrameStats& stats) override {
+        m_shadow = shadow;
+        m_shadowReady = false;
+        if (!m_shadowProg || !m_look.prog || instances.empty()) return;
+        if (!EnsureShadowMap(shadow.size)) return;
+        UploadInstances(instances);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+        glViewport(0, 0, m_shadowSize, m_shadowSize);
+        glDisable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        glClearDepthf(1.f);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        // Both faces: thin pieces (cloth, shields, planks) cast from either side.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.f);
+        glUseProgram(m_shadowProg);
+        glUniformMatrix4fv(m_uShadowViewProj, 1, GL_FALSE, glm::value_ptr(shadow.viewProj));
+        for (const MeshBatch& b : batches) {
+            if (b.transparent || !b.lit) continue;
+            GpuMesh* gm = Upload(b.mesh);
+            if (!gm || gm->indexCount == 0) continue;
+            BindInstances(*gm, b.firstInstance);
+            glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
+            ++stats.drawCalls;
+            stats.triangles += static_cast<long>(gm->indexCount / 3) * b.instanceCount;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_shadowReady = true;
+        m_instancesUploaded = &instances;
     }
 
     void EndPass() override {
@@ -267,22 +468,40 @@ public:
     void DrawMeshes(const std::vector<InstanceData>& instances, const std::vector<MeshBatch>& batches,
                     RenderSystem::FrameStats& stats) override {
         if (instances.empty() || batches.empty()) return;
-        glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
-        const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData));
-        if (bytes > m_instanceCapacity) {
-            m_instanceCapacity = bytes * 3 / 2;
-            glBufferData(GL_ARRAY_BUFFER, m_instanceCapacity, nullptr, GL_STREAM_DRAW);
-        } else {
-            glBufferData(GL_ARRAY_BUFFER, m_instanceCapacity, nullptr, GL_STREAM_DRAW);  // orphan
-        }
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+        // The shadow pass of this frame already holds the same instances.
+        if (m_instancesUploaded != &instances || !m_shadowReady || !m_pass.shadows) UploadInstances(instances);
+        m_instancesUploaded = nullptr;
 
-        glUseProgram(m_meshProg);
-        glUniformMatrix4fv(m_uMeshViewProj, 1, GL_FALSE, glm::value_ptr(m_pass.viewProj));
-        const Vector3 dir = Vec3::Normalized(m_pass.light.direction);
-        glUniform3f(m_uLightDir, dir.x, dir.y, dir.z);
-        glUniform3f(m_uLightColor, m_pass.light.color.x, m_pass.light.color.y, m_pass.light.color.z);
-        glUniform3f(m_uAmbient, m_pass.light.ambient.x, m_pass.light.ambient.y, m_pass.light.ambient.z);
+        const bool look = m_pass.tone && m_look.prog;
+        const MeshProgram& p = look ? m_look : m_plain;
+        glUseProgram(p.prog);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(m_pass.viewProj));
+        const LightState& L = m_pass.light;
+        const Vector3 dir = Vec3::Normalized(L.direction);
+        glUniform3f(p.lightDir, dir.x, dir.y, dir.z);
+        if (look) {
+            // Light colours are authored in sRGB like every colour; shading is linear.
+            auto lin = [](const Vector3& c) { return glm::pow(glm::max(c, Vector3(0.f)), Vector3(2.2f)); };
+            const Vector3 key = lin(L.color), sky = lin(L.ambient), ground = lin(L.ground), rim = lin(L.rim);
+            const Vector3 haze = lin(Vector3(m_pass.background.r, m_pass.background.g, m_pass.background.b));
+            glUniform3f(p.lightColor, key.x, key.y, key.z);
+            glUniform3f(p.ambient, sky.x, sky.y, sky.z);
+            glUniform3f(p.ground, ground.x, ground.y, ground.z);
+            glUniform3f(p.rim, rim.x, rim.y, rim.z);
+            glUniform4f(p.haze, haze.x, haze.y, haze.z, L.hazeDensity);
+            glUniform3f(p.camPos, m_pass.cameraPosition.x, m_pass.cameraPosition.y, m_pass.cameraPosition.z);
+            const bool shadows = m_pass.shadows && m_shadowReady;
+            glUniform4f(p.shadow, shadows ? 1.f : 0.f, 1.f / static_cast<float>(std::max(1, m_shadowSize)), L.shadowStrength,
+                        m_shadow.soft ? 1.f : 0.f);
+            glUniform2f(p.shadowBias, m_shadow.texelWorld * 1.5f, 0.0005f);
+            glUniformMatrix4fv(p.shadowVP, 1, GL_FALSE, glm::value_ptr(m_shadow.viewProj));
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadows ? m_shadowTex : 0);
+            glActiveTexture(GL_TEXTURE0);
+        } else {
+            glUniform3f(p.lightColor, L.color.x, L.color.y, L.color.z);
+            glUniform3f(p.ambient, L.ambient.x, L.ambient.y, L.ambient.z);
+        }
         // Triangles wind so that cross(b - a, c - a) points outward; through a
         // left-handed view that is clockwise on screen.
         glEnable(GL_CULL_FACE);
@@ -304,13 +523,8 @@ public:
                     glDepthMask(GL_TRUE);
                 }
             }
-            glUniform1f(m_uLit, b.lit ? 1.f : 0.f);
-            glBindVertexArray(gm->vao);
-            glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
-            const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(InstanceData);
-            for (GLuint c = 0; c < 4; ++c)
-                glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + c * 16));
-            glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + 64));
+            glUniform1f(p.lit, b.lit ? 1.f : 0.f);
+            BindInstances(*gm, b.firstInstance);
             glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
             ++stats.drawCalls;
             stats.triangles += static_cast<long>(gm->indexCount / 3) * b.instanceCount;
@@ -481,6 +695,81 @@ public:
     }
 
 private:
+    struct MeshProgram {
+        GLuint prog = 0;
+        GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, lit = -1;
+        GLint ground = -1, rim = -1, haze = -1, camPos = -1, shadow = -1, shadowBias = -1, shadowVP = -1;
+        void Locate() {
+            viewProj = glGetUniformLocation(prog, "uViewProj");
+            lightDir = glGetUniformLocation(prog, "uLightDir");
+            lightColor = glGetUniformLocation(prog, "uLightColor");
+            ambient = glGetUniformLocation(prog, "uAmbient");
+            lit = glGetUniformLocation(prog, "uLit");
+            ground = glGetUniformLocation(prog, "uGround");
+            rim = glGetUniformLocation(prog, "uRim");
+            haze = glGetUniformLocation(prog, "uHaze");
+            camPos = glGetUniformLocation(prog, "uCamPos");
+            shadow = glGetUniformLocation(prog, "uShadow");
+            shadowBias = glGetUniformLocation(prog, "uShadowBias");
+            shadowVP = glGetUniformLocation(prog, "uShadowVP");
+        }
+    };
+
+    void UploadInstances(const std::vector<InstanceData>& instances) {
+        glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+        const auto bytes = static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData));
+        if (bytes > m_instanceCapacity) m_instanceCapacity = bytes * 3 / 2;
+        glBufferData(GL_ARRAY_BUFFER, m_instanceCapacity, nullptr, GL_STREAM_DRAW);  // orphan
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+    }
+
+    void BindInstances(GpuMesh& gm, std::uint32_t first) {
+        glBindVertexArray(gm.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+        const size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
+        for (GLuint c = 0; c < 4; ++c)
+            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + c * 16));
+        glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + 64));
+    }
+
+    bool EnsureShadowMap(int size) {
+        size = std::clamp(size, 256, 4096);
+        if (m_shadowFbo && m_shadowSize == size) return true;
+        FreeShadowMap();
+        glGenTextures(1, &m_shadowTex);
+        glBindTexture(GL_TEXTURE_2D, m_shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &m_shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTex, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            Log::Warn("render: a {}x{} shadow map is not a complete framebuffer; shadows are off", size, size);
+            FreeShadowMap();
+            m_shadowProg = 0;  // do not try again every frame
+            return false;
+        }
+        m_shadowSize = size;
+        return true;
+    }
+
+    void FreeShadowMap() {
+        if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
+        if (m_shadowTex) glDeleteTextures(1, &m_shadowTex);
+        m_shadowFbo = m_shadowTex = 0;
+        m_shadowSize = 0;
+    }
+
     static void SetSampling() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -550,8 +839,15 @@ private:
         if (t.depth) glDeleteRenderbuffers(1, &t.depth);
     }
 
-    GLuint m_meshProg = 0, m_dynProg = 0, m_overlayProg = 0;
-    GLint m_uMeshViewProj = -1, m_uLightDir = -1, m_uLightColor = -1, m_uAmbient = -1, m_uLit = -1;
+    MeshProgram m_plain, m_look;
+    GLuint m_dynProg = 0, m_overlayProg = 0;
+    GLuint m_shadowProg = 0, m_skyProg = 0, m_skyVao = 0, m_skyVbo = 0;
+    GLint m_uShadowViewProj = -1, m_uSkyInv = -1, m_uSkyBg = -1;
+    GLuint m_shadowFbo = 0, m_shadowTex = 0;
+    int m_shadowSize = 0;
+    ShadowPass m_shadow;
+    bool m_shadowReady = false;
+    const std::vector<InstanceData>* m_instancesUploaded = nullptr;
     GLint m_uDynViewProj = -1, m_uDynFlip = -1, m_uOverlayScreen = -1, m_uOverlayFlip = -1;
     GLuint m_instanceVbo = 0;
     GLsizeiptr m_instanceCapacity = 0;

@@ -11,6 +11,8 @@ class NullBackend final : public Backend {
 public:
     bool hasGL() const override { return false; }
     void BeginFrame(int, int) override {}
+    void DrawShadowMap(const ShadowPass&, const std::vector<InstanceData>&, const std::vector<MeshBatch>&,
+                       RenderSystem::FrameStats&) override {}
     void BeginPass(const CameraPass&) override {}
     void DrawMeshes(const std::vector<InstanceData>&, const std::vector<MeshBatch>&, RenderSystem::FrameStats&) override {}
     void DrawDynamic(const std::vector<DynVertex>&, const std::vector<DynBatch>&, RenderSystem::FrameStats&) override {}

@@ -1,0 +1,22 @@
+#pragma once
+#include <memory>
+
+#include "game/scene/ContentDefs.h"
+
+class Mesh;
+
+// The procedural parts of an environment's look: a ground that varies at two
+// scales and darkens where the field ends, the small things strewn on it
+// (tufts, pebbles, drifts) and the scenery that frames the field per theme.
+// Everything is seeded from the environment, so a theme looks the same every
+// run. None of it is solid.
+namespace Terrain {
+// The ground in the space of a 10 x 10 plane (the ground object is scaled to
+// the ground size): vertex colours around white, to multiply the ground colour.
+std::shared_ptr<Mesh> Ground(const EnvironmentDef& env);
+// Small details on the walkable field, in world space, one mesh.
+std::shared_ptr<Mesh> Details(const EnvironmentDef& env);
+// Props round the field (fences and bushes, dunes, snowbanks, torch posts), in
+// world space, one mesh; flames and glows (unlit) go to *glow.
+std::shared_ptr<Mesh> Frame(const EnvironmentDef& env, std::shared_ptr<Mesh>* glow);
+}  // namespace Terrain
