@@ -9,7 +9,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/HumanoidSkeleton.h"
-#include "platform/anim/UnitAnimatorControllers.h"
+#include "game/units/UnitAnimatorControllers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"

@@ -21,7 +21,7 @@
 #include "game/scene/ModelParts.h"
 #include "game/scene/UnitRig.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/HumanoidClips.h"
+#include "game/units/HumanoidClips.h"
 #include "platform/catalogue/AssetCatalogue.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"

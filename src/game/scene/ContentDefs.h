@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/flow/UnitType.h"
+#include "game/units/UnitKinds.h"
 #include "platform/core/Math.h"
 
 // Typed forms of the content files, made by the validators on the loader
@@ -57,7 +58,7 @@ struct ProjectileDef {
 };
 
 struct LookDef {
-    std::string rig = "humanoid";  // humanoid, rider, engine
+    RigKind rig = RigKind::Humanoid;
     float height = 1.8f;
     float girth = 1.f;
     float headSize = 0.3f;
@@ -77,9 +78,10 @@ struct UnitDef {
     float currentAttackInterval = 1.f;
     float normalPinWeight = 0.5f;
     AttackerDef attacker;
-    // The attack clip a humanoid plays (Club, ShieldBash, Bow, ...); empty:
-    // the attacker kind's own.
-    std::string attackAnimation;
+    // The attack clip a humanoid plays: "attackAnimation" of the file, else the
+    // attacker kind's own; and whether the body animator plays it.
+    HumanoidAttack attack = HumanoidAttack::None;
+    bool attackOnBody = false;
     std::vector<WeaponDef> weapons;
     std::vector<std::string> components;  // further behaviours the unit carries
     std::optional<ProjectileDef> projectile;

@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "game/scene/ContentDefs.h"
-#include "platform/anim/BoarRig.h"
-#include "platform/anim/CatapultRig.h"
-#include "platform/anim/HumanoidClips.h"
+#include "game/units/BoarRig.h"
+#include "game/units/CatapultRig.h"
+#include "game/units/HumanoidClips.h"
 #include "platform/anim/HumanoidSkeleton.h"
 
 using nlohmann::json;
@@ -16,7 +16,6 @@ const std::vector<std::string> kShapes = {"box", "sphere", "capsule", "cylinder"
 const std::vector<std::string> kSceneryShapes = {"box", "sphere", "capsule", "cylinder", "cone",
                                                  "tree", "rock", "flag"};
 const std::vector<std::string> kGroundThemes = {"meadow", "desert", "snow", "night"};
-const std::vector<std::string> kRigs = {"humanoid", "rider", "engine"};
 const std::vector<std::string> kHolders = {"holder1", "holder2", "back"};
 const std::vector<std::string> kWeaponLayers = {"Melee_Weapon", "Shield_Weapon", "Ranged_Weapon", "Extra_Weapon"};
 const std::vector<std::string> kAttackTypes = {"ShortRange", "LongRange"};
@@ -94,10 +93,11 @@ bool IsContentFileName(const std::string& name) {
 namespace ContentSchema {
 
 const std::vector<std::string>& AttackerKinds() {
-    static const std::vector<std::string> k = {
-        "PlayerWeaponView",      "PlayerBoxingView",    "PlayerGiantView",   "PlayerArcherView",
-        "PlayerSpearView",       "PlayerBerserkerView", "PlayerSorcererView", "PlayerBombCarrierView",
-        "PlayerBoarRiderView",   "PlayerCatapultView"};
+    static const std::vector<std::string> k = [] {
+        std::vector<std::string> out;
+        for (const AttackerKind& a : ::AttackerKinds()) out.emplace_back(a.name);
+        return out;
+    }();
     return k;
 }
 const std::vector<std::string>& WeaponKinds() {
@@ -132,7 +132,7 @@ const std::vector<std::string>& AttackAnimations() {
     }();
     return k;
 }
-const std::vector<std::string>& RigBoneNames(const std::string& rig) {
+const std::vector<std::string>& RigBoneNames(RigKind rig) {
     static const std::vector<std::string> boar = [] {
         std::vector<std::string> out;
         for (int i = 0; i < BoarRig::kBoneCount; ++i) out.emplace_back(BoarRig::BoneName(static_cast<BoarRig::Bone>(i)));
@@ -145,7 +145,7 @@ const std::vector<std::string>& RigBoneNames(const std::string& rig) {
         return out;
     }();
     static const std::vector<std::string> none;
-    return rig == "rider" ? boar : rig == "engine" ? catapult : none;
+    return rig == RigKind::Rider ? boar : rig == RigKind::Engine ? catapult : none;
 }
 
 std::any ValidateUnit(const json& doc, J& v) {
@@ -165,7 +165,11 @@ std::any ValidateUnit(const json& doc, J& v) {
         const std::string p = "/attacker";
         v.KnownKeys(*a, p, {"kind", "attackType", "minDistanceToAttack", "minTimeToAttack", "maxTimeToAttack",
                             "attackRange", "minDistance"});
-        v.Enum(*a, p, "kind", AttackerKinds(), u.attacker.kind, "attacker kind");
+        if (v.Enum(*a, p, "kind", AttackerKinds(), u.attacker.kind, "attacker kind")) {
+            const AttackerKind* kind = FindAttackerKind(u.attacker.kind);
+            u.attack = kind->attack;
+            u.attackOnBody = kind->attackOnBody;
+        }
         std::string at;
         if (v.Enum(*a, p, "attackType", kAttackTypes, at, "attack type", false))
             u.attacker.attackType = at == "LongRange" ? AttackTypes::LongRange : AttackTypes::ShortRange;
@@ -178,7 +182,10 @@ std::any ValidateUnit(const json& doc, J& v) {
             v.Error(p + "/maxTimeToAttack", fmt::format("must not be below minTimeToAttack ({})", u.attacker.minTimeToAttack));
     }
 
-    v.Enum(doc, "", "attackAnimation", AttackAnimations(), u.attackAnimation, "attack animation", false);
+    std::string attackAnimation;
+    if (v.Enum(doc, "", "attackAnimation", AttackAnimations(), attackAnimation, "attack animation", false))
+        for (int i = 1; i < kHumanoidAttackCount; ++i)
+            if (attackAnimation == HumanoidAttackName(static_cast<HumanoidAttack>(i))) u.attack = static_cast<HumanoidAttack>(i);
 
     Each(v.Array(doc, "", "weapons", true, 0, 4), "/weapons", [&](const json& w, const std::string& p) {
         WeaponDef d;
@@ -228,7 +235,10 @@ std::any ValidateUnit(const json& doc, J& v) {
     if (const json* l = v.Object(doc, "", "look")) {
         const std::string p = "/look";
         v.KnownKeys(*l, p, {"rig", "height", "girth", "headSize", "skin", "cloth", "selfColour", "opponentColour", "props"});
-        v.Enum(*l, p, "rig", kRigs, u.look.rig, "rig", false);
+        static const std::vector<std::string> rigs(std::begin(kRigKindNames), std::end(kRigKindNames));
+        std::string rig;
+        if (v.Enum(*l, p, "rig", rigs, rig, "rig", false))
+            u.look.rig = static_cast<RigKind>(std::find(rigs.begin(), rigs.end(), rig) - rigs.begin());
         v.Number(*l, p, "height", u.look.height, true, 0.5, 8);
         v.Number(*l, p, "girth", u.look.girth, false, 0.3, 4);
         v.Number(*l, p, "headSize", u.look.headSize, false, 0.05, 2);
@@ -244,7 +254,7 @@ std::any ValidateUnit(const json& doc, J& v) {
                 const std::vector<std::string>& rigBones = RigBoneNames(u.look.rig);
                 if (rigBones.empty())
                     v.Error(pp + "/rigBone", "only riders and engines have a mount rig (this unit's rig is \"" +
-                                                 u.look.rig + "\")");
+                                                 std::string(RigKindName(u.look.rig)) + "\")");
                 else if (d.bone != "Mount")
                     v.Error(pp + "/rigBone", "only a prop on the Mount rides on the mount's rig");
                 else
@@ -254,7 +264,7 @@ std::any ValidateUnit(const json& doc, J& v) {
             u.look.props.push_back(std::move(d));
         });
     }
-    if (!u.attackAnimation.empty() && u.look.rig == "engine")
+    if (!attackAnimation.empty() && u.look.rig == RigKind::Engine)
         v.Error("/attackAnimation", "an engine plays its own rig's clips; leave attackAnimation out");
     return u;
 }

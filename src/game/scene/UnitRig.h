@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/scene/ContentDefs.h"
-#include "platform/anim/HumanoidClips.h"
+#include "game/units/HumanoidClips.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
@@ -40,7 +40,7 @@ public:
         Ref<GameObject> object;
     };
 
-    std::string rig;  // humanoid, rider, engine
+    RigKind rig = RigKind::Humanoid;
     bool jointRig = false;  // the template's isNewSystem
     HumanoidAttack attack = HumanoidAttack::None;  // what the attack clip plays (humanoids)
     bool attackOnBody = false;  // the body animator plays the attack (no attack animator)

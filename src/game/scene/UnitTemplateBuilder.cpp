@@ -11,10 +11,10 @@
 #include "game/scene/ModelParts.h"
 #include "game/scene/UnitRig.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/BoarRig.h"
-#include "platform/anim/CatapultRig.h"
+#include "game/units/BoarRig.h"
+#include "game/units/CatapultRig.h"
 #include "platform/anim/HumanoidSkeleton.h"
-#include "platform/anim/UnitAnimatorControllers.h"
+#include "game/units/UnitAnimatorControllers.h"
 #include "platform/catalogue/Template.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -104,13 +104,6 @@ UnitRig::Bone BodyPart(const HumanoidSkeleton& sk, B b, float headSize) {
 constexpr float kJointSpring = 300.f, kJointDamper = 6.f;
 constexpr float kHipsSpring = 1000.f, kHipsDamper = 6.f;
 
-
-HumanoidAttack ParseAttack(const std::string& name) {
-    for (int i = 1; i < kHumanoidAttackCount; ++i)
-        if (name == HumanoidAttackName(static_cast<HumanoidAttack>(i))) return static_cast<HumanoidAttack>(i);
-    return HumanoidAttack::None;
-}
-
 void SetLayerDeep(GameObject& o, int layer) {
     o.SetLayer(layer);
     for (Transform* c : o.transform().children()) SetLayerDeep(c->gameObject(), layer);
@@ -169,9 +162,9 @@ void Builder::Common(const Template& t) {
 
 void Builder::Run(const Template& t) {
     Common(t);
-    if (look.rig == "engine") {
+    if (look.rig == RigKind::Engine) {
         Engine();
-    } else if (look.rig == "rider") {
+    } else if (look.rig == RigKind::Rider) {
         Rider();
     } else {
         rig->mount = &ModelParts::AddEmpty(root.transform(), "Mount", Vector3(0.f), Layers::Ragdoll);
@@ -183,26 +176,9 @@ void Builder::Run(const Template& t) {
     Extras();
 }
 
-// The attack a humanoid plays: the template's, else its attacker kind's.
-HumanoidAttack AttackOf(const UnitDef& def) {
-    if (!def.attackAnimation.empty()) return ParseAttack(def.attackAnimation);
-    const std::string& k = def.attacker.kind;
-    if (k == "PlayerBoxingView") return HumanoidAttack::Fists;
-    if (k == "PlayerGiantView") return HumanoidAttack::GiantSmash;
-    if (k == "PlayerArcherView") return HumanoidAttack::Bow;
-    if (k == "PlayerSpearView") return HumanoidAttack::Spear;
-    if (k == "PlayerBerserkerView") return HumanoidAttack::Axe;
-    if (k == "PlayerSorcererView") return HumanoidAttack::MagicStick;
-    if (k == "PlayerBombCarrierView") return HumanoidAttack::Bomb;
-    if (k == "PlayerBoarRiderView") return HumanoidAttack::RiderStrike;
-    if (k == "PlayerCatapultView") return HumanoidAttack::None;
-    return HumanoidAttack::Club;
-}
-
 void Builder::Animators(GameObject& on, bool riding) {
-    rig->attack = AttackOf(def);
-    // The giant and the caster swing with the whole body, on the body animator.
-    rig->attackOnBody = def.attacker.kind == "PlayerGiantView" || def.attacker.kind == "PlayerSorcererView";
+    rig->attack = def.attack;
+    rig->attackOnBody = def.attackOnBody;
     Animator& body = on.AddComponent<Animator>();
     UnitAnimatorControllers::BodyOptions o;
     o.attack = rig->attackOnBody ? rig->attack : HumanoidAttack::None;
@@ -224,7 +200,7 @@ void Builder::Humanoid(Transform& parent) {
     HumanoidSkeleton animated = HumanoidSkeleton::Build(scene, &parent, p, "Animator");
     GameObject& anim = animated.root->gameObject();
     rig->animatorObject = &anim;
-    Animators(anim, look.rig == "rider");
+    Animators(anim, look.rig == RigKind::Rider);
     if (def.isNewSystem) {
         JointRig(animated);
     } else {

@@ -10,10 +10,10 @@
 #include "game/scene/UnitRig.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/BoarRig.h"
-#include "platform/anim/CatapultRig.h"
+#include "game/units/BoarRig.h"
+#include "game/units/CatapultRig.h"
 #include "platform/anim/HumanoidSkeleton.h"
-#include "platform/anim/UnitAnimatorControllers.h"
+#include "game/units/UnitAnimatorControllers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
@@ -103,7 +103,7 @@ TEST(UnitTemplates, EveryTemplateBuildsItsRigAnimatorsAndBodies) {
         ExpectBindsAllBones(rig.bodyAnimator.get(), unit);
         EXPECT_EQ(&rig.bodyAnimator->gameObject(), rig.animatorObject.get());
 
-        if (rig.rig == "engine") {
+        if (rig.rig == RigKind::Engine) {
             ASSERT_EQ(rig.bones.size(), static_cast<size_t>(CatapultRig::kBoneCount));
             for (int i = 0; i < CatapultRig::kBoneCount; ++i)
                 EXPECT_EQ(rig.bones[static_cast<size_t>(i)].name, CatapultRig::BoneName(static_cast<CatapultRig::Bone>(i)));
@@ -149,7 +149,7 @@ TEST(UnitTemplates, EveryTemplateBuildsItsRigAnimatorsAndBodies) {
         ASSERT_TRUE(pv->skinnedMeshRenderer);
         EXPECT_EQ(pv->skinnedMeshRenderer->gameObject().transform().parent(), &rig.FindBone("Spine")->object->transform());
 
-        if (rig.rig == "rider") {
+        if (rig.rig == RigKind::Rider) {
             ExpectBindsAllBones(rig.mountAnimator.get(), unit);
             EXPECT_EQ(rig.mountAnimator->controller(), BoarRig::Controller());
             Transform* saddle = rig.mountAnimator->transform().FindDeep("Saddle");

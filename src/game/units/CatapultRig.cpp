@@ -1,4 +1,4 @@
-#include "platform/anim/CatapultRig.h"
+#include "game/units/CatapultRig.h"
 
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/GameObject.h"

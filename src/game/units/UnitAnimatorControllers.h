@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "platform/anim/HumanoidClips.h"
+#include "game/units/HumanoidClips.h"
 
 class AnimatorController;
 

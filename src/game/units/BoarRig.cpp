@@ -1,4 +1,4 @@
-#include "platform/anim/BoarRig.h"
+#include "game/units/BoarRig.h"
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"

@@ -1,4 +1,4 @@
-#include "platform/anim/UnitAnimatorControllers.h"
+#include "game/units/UnitAnimatorControllers.h"
 
 #include <map>
 

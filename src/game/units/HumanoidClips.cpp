@@ -1,4 +1,4 @@
-#include "platform/anim/HumanoidClips.h"
+#include "game/units/HumanoidClips.h"
 
 #include <array>
 #include <initializer_list>

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "../core/CoreTestEnv.h"
+#include "platform/core/CoreTestEnv.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/BoarRig.h"
-#include "platform/anim/CatapultRig.h"
+#include "game/units/BoarRig.h"
+#include "game/units/CatapultRig.h"
 #include "platform/anim/HumanoidSkeleton.h"
-#include "platform/anim/UnitAnimatorControllers.h"
+#include "game/units/UnitAnimatorControllers.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
