@@ -9,6 +9,7 @@
 #include "game/flow/NotifyOnDestroy.h"
 #include "game/scene/ActiveRagdollAnimationTarget.h"
 #include "game/scene/ModelParts.h"
+#include "game/scene/UnitLook.h"
 #include "game/scene/UnitRig.h"
 #include "platform/anim/Animator.h"
 #include "game/units/BoarRig.h"
@@ -128,6 +129,7 @@ private:
     void Props();
     void Weapons();
     void Extras();
+    void Looks();
 
     const UnitDef& def;
     const LookDef& look;
@@ -174,6 +176,20 @@ void Builder::Run(const Template& t) {
     Props();
     Weapons();
     Extras();
+    Looks();
+}
+
+// Faces, side cues, detailed weapons and what the hands hold: meshes only.
+void Builder::Looks() {
+    const float s = look.height / 1.8f;
+    if (rig->head && rig->spine) {
+        UnitLook::DressHumanoid(root, *pv, rig->head->transform(), rig->spine->transform(), look, look.headSize, s);
+        UnitLook::HandProps(def.unitType, rig->holder1 ? &rig->holder1->transform() : nullptr, &rig->spine->transform(), s);
+    } else if (rig->spine) {
+        UnitLook::DressEngine(root, *pv, rig->spine->transform(), look.girth);
+    }
+    for (const UnitRig::Weapon& w : rig->weapons)
+        if (w.object) UnitLook::DressWeapon(*w.object, w.def, *pv);
 }
 
 void Builder::Animators(GameObject& on, bool riding) {
