@@ -8,7 +8,9 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
+class DeployButtonView;
 class Material;
+class ObjectPool;
 class PlayerView;
 class WallView;
 
@@ -52,4 +54,36 @@ public:
     static int DefaultBaseHP(UnitType type);
     static int BaseHP(UnitType type, bool playerSide);
     static void SetBaseHP(UnitType type, bool playerSide, int value);
+
+    // ---- The drawing history. Entry k of every list is the same stroke.
+    std::vector<std::vector<Ref<PlayerView>>> steps;  // each stroke's units
+    std::vector<std::vector<Vector3>> posSteps;       // their positions
+    std::vector<Ref<DeployButtonView>> buttons;       // the button current when it spawned
+    std::vector<int> inkUsed;                         // its units
+    // The grid cells each stroke took, its rejected samples' cells included.
+    std::vector<std::vector<Vector3>> cellSteps;
+    // True while an undo or clear runs; Go waits for it.
+    bool isUndoing = false;
+
+    // Templates below this index come from a pool; the Giant and the Catapult are built.
+    static constexpr int kPooledTemplateCount = 12;
+
+    // One unit of template playerIndex per position, recorded as one stroke
+    // with the grid cells it took.
+    void Spawn(int playerIndex, const std::vector<Vector3>& positions, const std::vector<Vector3>& cells = {});
+    // Takes the last stroke back: units, cells and ink.
+    void Undo();
+    void UndoGrid();
+    // Takes every stroke back.
+    void Clear();
+
+    // The pool of a pooled template index (made on first use), or null.
+    ObjectPool* UnitPool(int playerIndex);
+
+private:
+    // Back to its pool when it came from one, else destroyed.
+    void RemoveUnit(PlayerView& unit);
+    void FreeCells(const std::vector<Vector3>& cells);
+    void RearmDrawing();
+    std::vector<Ref<ObjectPool>> m_unitPools;
 };

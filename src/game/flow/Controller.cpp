@@ -2,6 +2,8 @@
 
 #include "game/combat/BattleController.h"
 #include "game/combat/PlayerController.h"
+#include "game/draw/DeployController.h"
+#include "game/draw/DrawController.h"
 #include "game/flow/AddressableController.h"
 #include "game/flow/EnvironmentController.h"
 #include "game/flow/GameController.h"
@@ -20,6 +22,8 @@ void Controller::SetReferences() {
     Scene& s = scene();
     m_gameController = s.FindObjectOfType<GameController>(true);
     m_playerController = s.FindObjectOfType<PlayerController>(true);
+    m_drawController = s.FindObjectOfType<DrawController>(true);
+    m_deployController = s.FindObjectOfType<DeployController>(true);
     m_levelController = s.FindObjectOfType<LevelController>(true);
     m_environmentController = s.FindObjectOfType<EnvironmentController>(true);
     m_addressableController = s.FindObjectOfType<AddressableController>(true);

@@ -7,6 +7,8 @@ class LevelController;
 class EnvironmentController;
 class AddressableController;
 class BattleController;
+class DrawController;
+class DeployController;
 
 // The registry: one per scene. On creation it finds the scene's controllers
 // and hands them out through Controller::self(); a registry destroyed by the
@@ -20,6 +22,8 @@ public:
     // Read-only for everyone else; SetReferences fills them.
     GameController* gameController() const { return m_gameController.get(); }
     PlayerController* playerController() const { return m_playerController.get(); }
+    DrawController* drawController() const { return m_drawController.get(); }
+    DeployController* deployController() const { return m_deployController.get(); }
     LevelController* levelController() const { return m_levelController.get(); }
     EnvironmentController* environmentController() const { return m_environmentController.get(); }
     AddressableController* addressableController() const { return m_addressableController.get(); }
@@ -37,6 +41,8 @@ private:
     static inline Ref<Controller> s_self;
     Ref<GameController> m_gameController;
     Ref<PlayerController> m_playerController;
+    Ref<DrawController> m_drawController;
+    Ref<DeployController> m_deployController;
     Ref<LevelController> m_levelController;
     Ref<EnvironmentController> m_environmentController;
     Ref<AddressableController> m_addressableController;

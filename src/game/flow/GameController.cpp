@@ -1,10 +1,20 @@
 #include "game/flow/GameController.h"
 
+#include <algorithm>
+
+#include "game/draw/DeployButtonView.h"
+#include "game/draw/DeployController.h"
+#include "game/draw/DrawController.h"
+#include "game/flow/Controller.h"
 #include "game/flow/GlobalData.h"
+#include "game/flow/LevelController.h"
+#include "game/level/LevelView.h"
 #include "game/flow/Navigation.h"
 #include "game/flow/Scenes.h"
 #include "game/flow/Wait.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
+
 
 void GameController::Start() { DoReset(); }
 
@@ -27,6 +37,30 @@ void GameController::DoPlay() {
 
 Coroutine GameController::StartDraw() {
     co_await Wait::pointTwo;
+    if (LevelController::GetCurrentLevelIndex() == 0) DrawController::OnTutorialHint.Raise(1, true);
+    Controller* c = Controller::self();
+    DeployController* deploy = c ? c->deployController() : nullptr;
+    DrawController* draw = c ? c->drawController() : nullptr;
+    if (!deploy || !draw) co_return;
+    // The last unlocked button before the first locked one (the first when none is locked).
+    const int k = std::max(0, deploy->GetLastLockedDeployButtonIndex() - 1);
+    DeployButtonView* first = deploy->button(k);
+    deploy->Select(first, false);
+    LevelController* lc = c->levelController();
+    if (lc && lc->currentLevel)
+        draw->totalAvailableInk += lc->currentLevel->GetOpponentSize();
+    else
+        Log::Warn("drawing stage: no level spawned yet; the ink total stays {}", draw->totalAvailableInk);
+    if (!first) co_return;
+    // Selected now, armed only once every button has its budget: a stroke
+    // drawn before that would be missed by the budgets.
+    draw->SelectCurrentDeployButtonAndDraw(first, false);
+    first->SetMaxInk(false, 0);
+    draw->currentUnitMaxInk = first->GetMaxInk();
+    co_await Wait::pointOne;
+    deploy->PrepareButtonsForDrawing();
+    draw->SelectCurrentDeployButtonAndDraw(deploy->currentDeployButton.get(), true);
+    draw->UpdateTotalInkFill();
 }
 
 void GameController::DoReplay() {

@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "game/scene/ContentSceneSetup.h"
+#include "game/scene/DrawStageBuilder.h"
 #include "platform/render/Camera.h"
 
 void GamePlayScene::Register(SceneManager& manager) {
@@ -55,6 +56,7 @@ void GamePlayScene::BuildControllers(Scene& scene) {
     root.SetActive(false);
     scene.CreateGameObject("GameController", &root.transform()).AddComponent<GameController>();
     ContentSceneSetup::AddControllers(scene, root.transform());
+    DrawStageBuilder::AddControllers(scene, root.transform());
     root.AddComponent<Controller>();
     root.SetActive(true);
 }

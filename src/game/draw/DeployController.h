@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+
+class DeployButtonView;
+class DrawController;
+
+// Owns the bar of deploy buttons: which unit types are locked, unlocking the
+// progress types (buttons 0-7), the selection highlight and the extra-ink
+// offer (a rewarded video adds 3 ink, once per drawing stage).
+class DeployController : public Component {
+public:
+    static constexpr int AD_REWARD_INK_AMOUNT = 3;
+    static constexpr int kProgressUnitCount = 8;
+
+    std::vector<Ref<DeployButtonView>> deployButtons;  // in UnitType order
+    Ref<DeployButtonView> selectedButton;
+    Ref<DeployButtonView> currentDeployButton;
+    Ref<DrawController> drawController;
+    bool alreadyWatchedAd = false;
+    // The drawing stage's budgets are set; drawing and the offer wait for it.
+    bool isDrawingReady = false;
+    // The bar of buttons; it serves the menu and the drawing stage, not the battle.
+    Ref<GameObject> deployBar;
+
+    // The ownership key of a button: "item_" + (index + 1).
+    static std::string ItemId(int deployButtonIndex);
+
+    void Start() override;
+    void Update() override;
+
+    bool IsLocked(int deployButtonIndex) const;
+    // The first locked position from 0 upwards; 0 when none is locked.
+    int GetLastLockedDeployButtonIndex() const;
+    int GetLastUnlockedDeployButtonIndex() const;
+    void UnlockDeployButton(int index);
+    void Select(DeployButtonView* view, bool doNotCheckLockStatus);
+    DeployButtonView* button(int index) const;
+
+    // The offer: deployButtonView is the empty button in the per-unit variant, null in the global one.
+    void OpenWatchToAddThreeInkPopup(DeployButtonView* deployButtonView);
+    void WatchToAddThreeInk(DeployButtonView* deployButtonView);
+
+    // Every button gets its budget and a full refill; drawing may start after this.
+    void PrepareButtonsForDrawing();
+
+    // Raised with the button position the bar should scroll to.
+    static inline Event<int> OnScrollTo;
+};
