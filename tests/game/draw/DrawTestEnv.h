@@ -43,6 +43,11 @@ struct DrawTestEnv {
         o.contentDir = INKFIELD_CONTENT_DIR;
         systems = GameSystems::AddTo(engine, o);
         GamePlayScene::Register(engine.sceneManager());
+        Reload();
+    }
+    // A fresh scene, as after every level; waits for the level to spawn.
+    void Reload() {
+        GlobalData::isInPreGame = GlobalData::isInGamePlay = GlobalData::isInGameOver = false;
         engine.sceneManager().LoadScene(0);
         engine.ProcessSceneLoad();
         for (int i = 0; i < 600 && !Loaded(); ++i) Frames(1);
