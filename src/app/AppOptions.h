@@ -5,6 +5,10 @@
 
 // Everything the command line can say.
 struct AppOptions {
+    // Limits of --speed (besides 0, flat out) and of each side of --size.
+    static constexpr double kMinSpeed = 0.01, kMaxSpeed = 1000.0;
+    static constexpr long long kMinSide = 64, kMaxSide = 8192;
+
     bool headless = false;
     bool demo = false;
     std::string dataDir;  // empty: the user's data folder
