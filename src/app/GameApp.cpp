@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +45,22 @@ namespace {
 constexpr long kDemoFrames = 600;
 constexpr long kScriptFrameCap = 60L * 60 * 30;  // half an hour of game at 60 fps
 constexpr float kFrameSeconds = 1.f / 60.f;
+
+// SIGINT or SIGTERM received by a headless run (0: none). A handler can
+// only set a flag; the frame loop reads it between frames.
+std::atomic<int> g_stopSignal{0};
+
+extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
+
+// The handlers reset themselves, so a second signal stops a run that hangs.
+void CatchStopSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = &OnStopSignal;
+    sa.sa_flags = SA_RESETHAND;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
 
 std::string DefaultDataDir() {
     std::string dir;
@@ -243,11 +261,21 @@ int GameApp::Run() {
         j["store"] = {{"path", m_storePath}, {"problem", m_store->problem()}, {"keptAside", m_store->setAsidePath()}};
     });
 
+    m_report.AddSection([](nlohmann::json& j) {
+        if (const int sig = g_stopSignal.load()) j["stoppedBy"] = sig == SIGINT ? "SIGINT" : "SIGTERM";
+    });
+
     if (Application::isHeadless)
         RunHeadless();
     else
         RunWindowed();
     Finish();
+    if (const int sig = g_stopSignal.load()) {
+        // Stopped like a closed window: the report and the store are written, nothing failed.
+        std::fprintf(stderr, "inkfield: stopped by %s after %ld frames\n", sig == SIGINT ? "SIGINT" : "SIGTERM",
+                     m_framesRun);
+        return 0;
+    }
     if (m_script) {
         const ScriptResult& r = m_script->result();
         if (r.status == ScriptResult::Status::Running) {
@@ -336,6 +364,7 @@ bool GameApp::StartScript() {
 }
 
 bool GameApp::LoopDone() const {
+    if (g_stopSignal.load()) return true;
     if (m_options.frames > 0 && m_framesRun >= m_options.frames) return true;
     return m_script && m_script->finished();
 }
@@ -374,6 +403,7 @@ void GameApp::RunHeadless() {
     // A script runs to its end (its waits have time-outs); otherwise --frames or the demo's length.
     const long frames = m_options.frames > 0 ? m_options.frames : (m_script ? kScriptFrameCap : kDemoFrames);
     const auto start = std::chrono::steady_clock::now();
+    CatchStopSignals();
     for (long i = 0; i < frames && !LoopDone(); ++i) {
         if (m_window->IsOpen()) m_window->PumpEvents();
         // On the virtual clock loads finish between two frames, so a run with a
@@ -401,6 +431,7 @@ void GameApp::Finish() {
             Log::Info("screenshot written to {}", m_options.screenshotFile);
     }
     if (!m_report.Write(m_reportPath, m_options.seed, m_framesRun, error)) Log::Error("{}", error);
+    if (const int sig = g_stopSignal.load()) Log::Info("{} received: stopping", sig == SIGINT ? "SIGINT" : "SIGTERM");
     Log::Info("run ended after {} frames in phase {}", m_framesRun, m_report.finalPhase());
     if (m_options.demo) {
         // The demo leaves a picture of where it ended.

@@ -1,9 +1,11 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/core/Engine.h"
@@ -12,11 +14,50 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 
+namespace {
+// Without a sound card the audio libraries print a screen of errors straight
+// to stderr while SDL tries its drivers; one warning says it all. Meanwhile
+// stderr goes to a scratch file; what else was written then is passed on.
+class StderrCatch {
+public:
+    StderrCatch() {
+        std::fflush(stderr);
+        m_file = std::tmpfile();
+        m_saved = m_file ? ::dup(2) : -1;
+        if (m_saved < 0 || ::dup2(::fileno(m_file), 2) < 0) Close();
+    }
+    ~StderrCatch() { Release(false); }
+    // Restores stderr; dropLibraryLines leaves out the audio library's own.
+    void Release(bool dropLibraryLines) {
+        if (m_saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(m_saved, 2);
+        std::rewind(m_file);
+        char line[1024];
+        while (std::fgets(line, sizeof line, m_file))
+            if (!dropLibraryLines || std::strncmp(line, "ALSA lib ", 9) != 0) std::fputs(line, stderr);
+        Close();
+    }
+
+private:
+    void Close() {
+        if (m_saved >= 0) ::close(m_saved);
+        if (m_file) std::fclose(m_file);
+        m_saved = -1;
+        m_file = nullptr;
+    }
+    std::FILE* m_file = nullptr;
+    int m_saved = -1;
+};
+}  // namespace
+
 AudioSystem::AudioSystem() : AudioSystem(Options{}) {}
 
 AudioSystem::AudioSystem(const Options& options) : m_clips(AudioClipLibrary::CreateDefault(options.clipSeed)) {
     if (!options.openDevice) return;
+    StderrCatch quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        quiet.Release(true);
         Log::Warn("audio: no audio subsystem ({}); sounds are silent", SDL_GetError());
         return;
     }
@@ -31,9 +72,11 @@ AudioSystem::AudioSystem(const Options& options) : m_clips(AudioClipLibrary::Cre
     SDL_AudioSpec have{};
     m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (m_device == 0) {
+        quiet.Release(true);
         Log::Warn("audio: no audio device ({}); sounds are silent", SDL_GetError());
         return;
     }
+    quiet.Release(false);
     SDL_PauseAudioDevice(m_device, 0);
     Log::Info("audio: device open ({}, {} Hz)", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?",
               have.freq);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/core/CoreTestEnv.h"
 #include "platform/audio/AudioSource.h"
@@ -108,4 +109,25 @@ TEST(AudioDevice, OpensOnTheDummyDriverOrFallsBackQuietly) {
     EXPECT_TRUE(audio.IsPlaying(id));
     audio.Stop(id);
     EXPECT_FALSE(audio.IsPlaying(id));
+}
+
+// A machine without a sound card: one warning line and the null device, not
+// the audio library's screen of errors on stderr.
+TEST(AudioDevice, NoSoundCardIsOneWarningLine) {
+    CoreTestEnv env;
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    LogCapture log;
+    testing::internal::CaptureStderr();
+    bool device = false;
+    {
+        AudioSystem audio;
+        device = audio.hasDevice();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+    if (device) GTEST_SKIP() << "this machine has a sound card";
+    EXPECT_EQ(err.find("ALSA lib"), std::string::npos) << err;
+    EXPECT_EQ(log.Count("audio: no audio"), 1);
 }
