@@ -8,6 +8,7 @@
 #include "game/flow/EnvironmentController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
+#include "game/units/PoolController.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 
@@ -28,6 +29,7 @@ void Controller::SetReferences() {
     m_environmentController = s.FindObjectOfType<EnvironmentController>(true);
     m_addressableController = s.FindObjectOfType<AddressableController>(true);
     m_battleController = s.FindObjectOfType<BattleController>(true);
+    m_poolController = s.FindObjectOfType<PoolController>(true);
 }
 
 void Controller::SetFPS() {

@@ -9,6 +9,7 @@ class AddressableController;
 class BattleController;
 class DrawController;
 class DeployController;
+class PoolController;
 
 // The registry: one per scene. On creation it finds the scene's controllers
 // and hands them out through Controller::self(); a registry destroyed by the
@@ -28,6 +29,7 @@ public:
     EnvironmentController* environmentController() const { return m_environmentController.get(); }
     AddressableController* addressableController() const { return m_addressableController.get(); }
     BattleController* battleController() const { return m_battleController.get(); }
+    PoolController* poolController() const { return m_poolController.get(); }
 
     int fps = 60;
 
@@ -47,4 +49,5 @@ private:
     Ref<EnvironmentController> m_environmentController;
     Ref<AddressableController> m_addressableController;
     Ref<BattleController> m_battleController;
+    Ref<PoolController> m_poolController;
 };

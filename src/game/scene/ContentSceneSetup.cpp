@@ -6,6 +6,7 @@
 #include "game/flow/EnvironmentController.h"
 #include "game/flow/LevelController.h"
 #include "game/scene/GameContent.h"
+#include "game/units/PoolController.h"
 #include "platform/catalogue/AssetCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -23,6 +24,7 @@ std::unique_ptr<AssetCatalogue> CreateCatalogue(const std::string& contentDir) {
 void AddControllers(Scene& scene, Transform& parent, const CatalogueDef& index) {
     scene.CreateGameObject("PlayerController", &parent).AddComponent<PlayerController>();
     scene.CreateGameObject("BattleController", &parent).AddComponent<BattleController>();
+    scene.CreateGameObject("PoolController", &parent).AddComponent<PoolController>();
     auto& addr = scene.CreateGameObject("AddressableController", &parent).AddComponent<AddressableController>();
     auto& levels = scene.CreateGameObject("LevelController", &parent).AddComponent<LevelController>();
     auto& envs = scene.CreateGameObject("EnvironmentController", &parent).AddComponent<EnvironmentController>();
