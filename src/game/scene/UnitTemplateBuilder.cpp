@@ -11,6 +11,7 @@
 #include "game/scene/ModelParts.h"
 #include "game/scene/UnitLook.h"
 #include "game/scene/UnitRig.h"
+#include "game/units/UnitKindSetup.h"
 #include "platform/anim/Animator.h"
 #include "game/units/BoarRig.h"
 #include "game/units/CatapultRig.h"
@@ -502,4 +503,5 @@ void Builder::Extras() {
 void UnitTemplateBuilder::Build(const Template& t, GameObject& root) {
     if (!t.Definition<UnitDef>()) throw std::runtime_error("the template carries no unit definition");
     Builder(t, root).Run(t);
+    UnitKindSetup::Add(root, *root.GetComponent<UnitRig>());
 }

@@ -56,10 +56,25 @@ bool AirTarget::TieBalloon(PlayerView& unit) {
     return true;
 }
 
+void AirTarget::CreateAnchor() {
+    GameObject& o = scene().CreateGameObject("BalloonAnchor");
+    auto& rb = o.AddComponent<Rigidbody>();
+    rb.SetIsKinematic(true);
+    auto& j = o.AddComponent<ConfigurableJoint>();
+    j.SetXMotion(ConfigurableJointMotion::Locked);
+    j.SetYMotion(ConfigurableJointMotion::Locked);
+    j.SetZMotion(ConfigurableJointMotion::Locked);
+    j.SetEnabled(false);
+    targetTransform = &o;
+    targetConfigurableJoint = &j;
+}
+
 void AirTarget::Fly(PlayerView& pv, Transform& balloon) {
     if (isImmuneToAttack || isFlying) return;
     Rigidbody* body = RootBody(pv);
-    if (!body || !targetTransform || !targetConfigurableJoint) return;
+    if (!body) return;
+    // Built at the first lift: an idle anchor per unit would cost every physics step.
+    if (!targetTransform || !targetConfigurableJoint) CreateAnchor();
     playerView = &pv;
     isFlying = true;
     OnStartFlying.Raise();

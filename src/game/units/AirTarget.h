@@ -39,5 +39,6 @@ public:
     void AssignBackHolderRefs();
 
 private:
+    void CreateAnchor();
     void Release(Ref<GameObject> balloon);
 };

@@ -56,7 +56,7 @@ C& Trigger(GameObject& o) {
 
 GameObject* BuildArrow(Scene& scene, bool balloon) {
     GameObject& o = Root(scene, balloon ? "BalloonArrow" : "Arrow");
-    auto& rb = Body(o, 0.1f);
+    auto& rb = Body(o, 1.f);
     auto& col = Trigger<BoxCollider>(o);
     col.SetSize({0.08f, 0.08f, 0.8f});
     MeshRenderer* shaft = nullptr;

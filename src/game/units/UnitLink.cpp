@@ -1,5 +1,7 @@
 #include "game/units/UnitLink.h"
 
+#include <cmath>
+
 #include "game/combat/PlayerController.h"
 #include "game/combat/PlayerView.h"
 #include "game/combat/WallView.h"
@@ -22,13 +24,29 @@ Transform* Root(const PlayerView& pv) {
 }
 
 Transform* Anim(const PlayerView& pv) {
+    if (Animator* a = pv.anim.get()) return &a->transform();
     const UnitRig* rig = pv.GetComponent<UnitRig>();
     if (rig && rig->animatorObject) return &rig->animatorObject->transform();
     return &pv.transform();
 }
 
-PlayerView* Target(const PlayerView&) { return nullptr; }
-Transform* WallPoint(const PlayerView&) { return nullptr; }
+PlayerView* Target(const PlayerView& pv) { return pv.engagedWithPlayer.get(); }
+Transform* WallPoint(const PlayerView& pv) { return pv.engagedWallPoint ? &pv.engagedWallPoint->transform() : nullptr; }
+
+Animator* AttackAnim(const PlayerView& pv) {
+    if (Animator* a = pv.attackAnim.get()) return a;
+    const UnitRig* rig = pv.GetComponent<UnitRig>();
+    return rig ? rig->attackAnimator.get() : nullptr;
+}
+
+Quaternion LookAt(const Vector3& current, const Vector3& target) {
+    return Quat::Euler({0.f, glm::degrees(std::atan2(target.x - current.x, target.z - current.z)), 0.f});
+}
+
+AttackTypes AttackTypeOf(const PlayerView& pv) {
+    const UnitRig* rig = pv.GetComponent<UnitRig>();
+    return rig ? rig->def.attacker.attackType : AttackTypes::ShortRange;
+}
 
 void Fall(PlayerView& pv, const Vector3& direction, float force) {
     pv.isToMove = false;
