@@ -10,12 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "game/combat/PlayerView.h"
 #include "game/scene/GameContent.h"
 #include "game/scene/GameSystems.h"
-#include "game/scene/ModelParts.h"
-#include "game/scene/UnitRig.h"
-#include "game/style/Palette.h"
+#include "game/scene/LookStage.h"
 #include "platform/catalogue/AssetCatalogue.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -30,22 +27,18 @@ namespace fs = std::filesystem;
 
 namespace {
 struct View {
-    std::string name;
+    const LookStage::Pose& pose;
     int w, h;
-    Vector3 pivot;
-    float tilt;
-    Vector3 local;
-    float fov;
+    const char* suffix;
 };
-
-// The game's camera poses: the pivot tilted per phase, the camera behind it.
 const View kViews[] = {
-    {"menu", 540, 960, {0, 4, 20}, 25.f, {0, 0, -40}, 40.f},
-    {"drawing", 540, 960, {0, 4, 20}, 45.f, {0, 0, -40}, 40.f},
-    {"battle", 540, 960, {0, 0, -40}, 34.f, {0, 1.7f, -32.3f}, 60.f},
-    {"battle_1080x1920", 1080, 1920, {0, 0, -40}, 34.f, {0, 1.7f, -32.3f}, 60.f},
-    {"battle_1080x2340", 1080, 2340, {0, 0, -40}, 34.f, {0, 1.7f, -32.3f}, 60.f},
-    {"closeup", 540, 960, {0, 0, 0}, 18.f, {0, 1.2f, -13.f}, 40.f},
+    {LookStage::kMenu, 540, 960, ""},
+    {LookStage::kDrawing, 540, 960, ""},
+    {LookStage::kBattle, 540, 960, ""},
+    {LookStage::kBattle, 1080, 1920, "_1080x1920"},
+    {LookStage::kBattle, 1080, 2340, "_1080x2340"},
+    {LookStage::kCloseUp, 540, 960, ""},
+    {LookStage::kWalls, 540, 960, ""},
 };
 
 // Box-filtered copy at 1/k of the size.
@@ -139,66 +132,25 @@ int main(int argc, char** argv) {
         AssetCatalogue& catalogue = *sys.catalogue;
         RenderSystem& render = *sys.render;
         if (low) render.SetLook(RenderSystem::Look::Low());
-        Scene& scene = engine.scene();
         std::vector<ContentError> errors;
         CatalogueDef idx;
         GameContent::LoadIndex(catalogue, idx, errors);
-        auto load = [&](const std::string& key, const char* kind) -> TemplatePtr {
-            LoadResult r = catalogue.LoadNow(AssetReference(key), kind);
-            if (!r.ok()) std::fprintf(stderr, "gallery: %s does not load\n", key.c_str());
-            return r.ok() ? r.result : nullptr;
-        };
-        TemplatePtr env = load(idx.environments[e], "environment");
-        if (!env) return 1;
-        catalogue.Instantiate(*env, scene, Vector3(0.f), Quat::identity);
-        const bool night = e == 3;
-
-        // Walls as a siege level lays them out, an opponent of every type
-        // behind them, and the player's army at battle distance.
-        const std::string wallKinds[] = {"Gate", "Wall", "Wall", "RoundTower", "SquareTower"};
-        const float wallX[] = {0.f, -12.5f, 12.5f, -22.f, 22.f};
-        for (int i = 0; i < 5; ++i) {
-            const int t = i == 0 ? 3 : i < 3 ? 0 : i == 3 ? 1 : 2;
-            TemplatePtr w = load(idx.walls[static_cast<size_t>(t)], "wall");
-            if (w) catalogue.Instantiate(*w, scene, {wallX[i], 0, 25}, Quat::identity);
-            (void)wallKinds;
+        LookStage stage(engine, catalogue, idx);
+        if (!stage.Build(e, &error)) {
+            std::fprintf(stderr, "gallery: %s\n", error.c_str());
+            return 1;
         }
-        auto spawn = [&](size_t type, const Vector3& at, bool self) {
-            TemplatePtr t = load(idx.units[type], "unit");
-            if (!t) return;
-            GameObject* o = catalogue.Instantiate(*t, scene, at, self ? Quat::identity : Quat::Euler(0, 180, 0));
-            PlayerView& pv = *o->GetComponent<PlayerView>();
-            pv.self = self;
-            pv.SetBodyMaterial(ModelParts::MaterialFor(self ? Palette::kSelf : Palette::kOpponent));
-            pv.SetOtherMaterial(self ? pv.otherSelfMaterial : pv.otherOpponentMaterial);
-        };
-        for (size_t i = 0; i < idx.units.size(); ++i) {
-            const float x = (static_cast<float>(i) - 6.5f) * 2.2f;
-            spawn(i, {x, 0, -34.f + (i % 2 ? 1.5f : 0.f)}, true);
-            spawn(i, {x, 0, 33.f}, false);
-            // The close-up pairs: a player's unit in front of an opponent's of the same type.
-            const float cx = (static_cast<float>(i % 7) - 3.f) * 2.3f, cz = i < 7 ? -1.5f : 3.5f;
-            spawn(i, {cx - 0.5f, 0, cz}, true);
-            spawn(i, {cx + 0.6f, 0, cz + 0.9f}, false);
-        }
-        for (int f = 0; f < 20; ++f) engine.Frame(1.f / 60.f);
-
-        GameObject& pivot = scene.CreateGameObject("Pivot");
-        GameObject& camObj = scene.CreateGameObject("Camera", &pivot.transform());
-        Camera& cam = camObj.AddComponent<Camera>();
-        cam.backgroundColor = night ? idx.cameraNightColor : idx.cameraDayColor;
-        cam.farClipPlane = 400.f;
-        cam.referenceAspect = 9.f / 16.f;
+        stage.LayOutEverything();
+        stage.Settle();
+        const std::string envName = fs::path(idx.environments[e]).stem().string();
         std::vector<PixelImage> tiles;
         for (const View& v : kViews) {
-            pivot.transform().SetPosition(v.pivot);
-            pivot.transform().SetEulerAngles({v.tilt, 0, 0});
-            camObj.transform().SetLocalPosition(v.local);
-            cam.fieldOfView = v.fov;
-            cam.targetTexture = render.CreateRenderTexture(v.w, v.h);
-            render.RenderCamera(cam);
-            const PixelImage img = render.ReadPixels(cam.targetTexture.get());
-            const std::string file = (out / (env->name() + "_" + v.name + ".png")).string();
+            const PixelImage img = stage.Render(v.pose, v.w, v.h);
+            if (img.empty()) {
+                std::fprintf(stderr, "gallery: nothing was drawn (no GL?)\n");
+                return 1;
+            }
+            const std::string file = (out / (envName + "_" + v.pose.name + v.suffix + ".png")).string();
             if (!img.WritePng(file, &error)) {
                 std::fprintf(stderr, "gallery: %s\n", error.c_str());
                 return 1;
@@ -206,8 +158,7 @@ int main(int argc, char** argv) {
             ++written;
             tiles.push_back(Shrink(img, v.w / 270));
         }
-        cam.targetTexture.reset();
-        const std::string sheet = (out / ("sheet_" + env->name() + ".png")).string();
+        const std::string sheet = (out / ("sheet_" + envName + ".png")).string();
         if (!Sheet(tiles).WritePng(sheet, &error)) {
             std::fprintf(stderr, "gallery: %s\n", error.c_str());
             return 1;

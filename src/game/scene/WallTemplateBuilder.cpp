@@ -7,6 +7,7 @@
 #include "game/flow/NotifyOnDestroy.h"
 #include "game/level/LevelNode.h"
 #include "game/scene/ModelParts.h"
+#include "game/scene/WallLook.h"
 #include "platform/catalogue/Template.h"
 #include "platform/core/GameObject.h"
 
@@ -21,11 +22,15 @@ void WallTemplateBuilder::Build(const Template& t, GameObject& root) {
     root.AddComponent<NotifyOnDestroy>().SetAssetReference(t.reference());
 
     GameObject& intact = ModelParts::AddEmpty(root.transform(), "Pieces", Vector3(0.f), Layers::Wall);
-    for (const PieceDef& p : def->pieces)
-        wall.wallTransforms.emplace_back(&ModelParts::AddShape(intact.transform(), p.shape, Layers::Wall));
+    for (const PieceDef& p : def->pieces) {
+        GameObject& piece = ModelParts::AddShape(intact.transform(), p.shape, Layers::Wall);
+        WallLook::Dress(piece, p.shape, false);
+        wall.wallTransforms.emplace_back(&piece);
+    }
     GameObject& broken = ModelParts::AddEmpty(root.transform(), "BrokenPieces", Vector3(0.f), Layers::Wall);
     for (const PieceDef& p : def->brokenPieces) {
         GameObject& piece = ModelParts::AddShape(broken.transform(), p.shape, Layers::Wall);
+        WallLook::Dress(piece, p.shape, true);
         for (const ShapeDef& d : p.debris) {
             ShapeDef local = d;
             local.position -= p.shape.position;  // debris is authored in wall space
