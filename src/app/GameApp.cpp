@@ -35,6 +35,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
+#include "platform/services/AnalyticsLog.h"
+#include "platform/services/OsServices.h"
 #include "platform/services/Services.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/ui/DevOverlay.h"
@@ -97,6 +99,7 @@ GameApp::GameApp(AppOptions options) : m_options(std::move(options)) {}
 GameApp::~GameApp() {
     // The scene and its systems go before the GL context they draw into.
     m_scriptSubscriptions.clear();
+    Services::Os().screenshotSource = nullptr;  // it reads this window
     m_engine.reset();
     m_window.reset();
     Prefs::Bind(nullptr);
@@ -212,6 +215,8 @@ int GameApp::Run() {
         const auto problems = Services::InstallFromFile(path, named);
         m_report.AddSection([path, problems](nlohmann::json& j) {
             j["services"] = {{"file", path}, {"errors", problems}};
+            if (const AnalyticsLog* a = Services::simulated().analytics)
+                j["services"]["analyticsLines"] = a->written() + a->waiting();
         });
     }
     Log::Info("Inkfield {} starting: seed {}, data {}, content {}", Application::version, m_options.seed,
@@ -234,6 +239,10 @@ int GameApp::Run() {
         m_window->SetKeepLastFrame(!m_options.screenshotFile.empty() || m_options.screenshotEvery > 0 ||
                                    !m_options.scriptFile.empty());
     CreateSystems();
+    // The share plug-in's screenshot: the last frame drawn, as PNG bytes.
+    Services::Os().screenshotSource = [this] {
+        return m_window && m_window->IsOpen() ? m_window->LastFrame().EncodePng() : std::vector<std::uint8_t>{};
+    };
     if (!StartScript()) return 2;
     GamePlayScene::Register(m_engine->sceneManager());
     m_engine->sceneManager().LoadScene(0);

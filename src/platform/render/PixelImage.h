@@ -17,4 +17,6 @@ struct PixelImage {
     Color ColorAt(int x, int y) const;
     // Writes a PNG (top row first, as image viewers expect).
     bool WritePng(const std::string& path, std::string* error = nullptr) const;
+    // The same PNG file in memory; empty when there are no pixels.
+    std::vector<std::uint8_t> EncodePng() const;
 };

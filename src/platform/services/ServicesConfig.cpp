@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/services/WallClock.h"
+
 using nlohmann::json;
 
 namespace {
@@ -89,6 +91,50 @@ public:
         };
     }
 
+    // One of names (a table of name, value); other text is an error listing them.
+    template <class E>
+    Read Choice(E& out, std::vector<std::pair<const char*, E>> names) {
+        return [this, &out, names](const json& v, const std::string& at) {
+            if (v.is_string())
+                for (auto& [n, e] : names)
+                    if (v.get<std::string>() == n) {
+                        out = e;
+                        return;
+                    }
+            std::string known;
+            for (auto& [n, e] : names) known += (known.empty() ? "" : ", ") + std::string(n);
+            Fail(at, "expected one of " + known);
+        };
+    }
+    template <class T>
+    Read Optional(std::optional<T>& out, std::function<Read(T&)> inner) {
+        return [&out, inner](const json& v, const std::string& at) {
+            T value{};
+            inner(value)(v, at);
+            out = value;
+        };
+    }
+    Read Strings(std::vector<std::string>& out) {
+        return [this, &out](const json& v, const std::string& at) {
+            if (!v.is_array()) return Fail(at, "expected a list of strings");
+            out.clear();
+            for (size_t i = 0; i < v.size(); ++i) {
+                if (v[i].is_string())
+                    out.push_back(v[i].get<std::string>());
+                else
+                    Fail(at + "/" + std::to_string(i), "expected a string");
+            }
+        };
+    }
+    // An object of name -> value, each value read by inner.
+    template <class T>
+    Read Map(std::map<std::string, T>& out, std::function<Read(T&)> inner) {
+        return [this, &out, inner](const json& v, const std::string& at) {
+            if (!v.is_object()) return Fail(at, "expected an object");
+            for (auto it = v.begin(); it != v.end(); ++it) inner(out[it.key()])(it.value(), at + "/" + PointerKey(it.key()));
+        };
+    }
+
 private:
     static std::string Range(const char* what, double lo, double hi) {
         std::ostringstream s;
@@ -138,6 +184,60 @@ void ReadAds(Reader& r, const json& j, const std::string& at, AdsConfig& ads) {
         if (!perFormat[i].is_null()) r.Object(perFormat[i], at + "/" + names[i], FormatFields(r, *formats[i]));
     }
 }
+const std::vector<std::pair<const char*, PurchaseFailureReason>> kPurchaseFailures = {
+    {"PurchasingUnavailable", PurchaseFailureReason::PurchasingUnavailable},
+    {"ExistingPurchasePending", PurchaseFailureReason::ExistingPurchasePending},
+    {"ProductUnavailable", PurchaseFailureReason::ProductUnavailable},
+    {"SignatureInvalid", PurchaseFailureReason::SignatureInvalid},
+    {"UserCancelled", PurchaseFailureReason::UserCancelled},
+    {"PaymentDeclined", PurchaseFailureReason::PaymentDeclined},
+    {"DuplicateTransaction", PurchaseFailureReason::DuplicateTransaction},
+    {"Unknown", PurchaseFailureReason::Unknown}};
+const std::vector<std::pair<const char*, PermissionAnswer>> kPermissionAnswers = {
+    {"granted", PermissionAnswer::Granted},
+    {"deniedOnce", PermissionAnswer::DeniedOnce},
+    {"deniedForever", PermissionAnswer::DeniedForever},
+    {"later", PermissionAnswer::Later}};
+
+void ReadPurchases(Reader& r, const json& j, const std::string& at, PurchasesConfig& c) {
+    const std::function<Reader::Read(PurchaseFailureReason&)> failure = [&r](PurchaseFailureReason& f) {
+        return r.Choice(f, kPurchaseFailures);
+    };
+    r.Object(j, at,
+             {{"file", r.Str(c.file)},
+              {"initSeconds", r.Num(c.initSeconds, 0, 3600)},
+              {"initFailure",
+               r.Optional<InitializationFailureReason>(c.initFailure,
+                                                       [&r](InitializationFailureReason& f) {
+                                                           return r.Choice(
+                                                               f, std::vector<std::pair<const char*, InitializationFailureReason>>{
+                                                                      {"PurchasingUnavailable",
+                                                                       InitializationFailureReason::PurchasingUnavailable},
+                                                                      {"NoProductsAvailable",
+                                                                       InitializationFailureReason::NoProductsAvailable},
+                                                                      {"AppNotKnown", InitializationFailureReason::AppNotKnown}});
+                                                       })},
+              {"purchaseSeconds", r.Num(c.purchaseSeconds, 0, 3600)},
+              {"failure", r.Optional<PurchaseFailureReason>(c.failure, failure)},
+              {"failures", r.Map<PurchaseFailureReason>(c.failures, failure)},
+              {"unavailable", r.Strings(c.unavailable)}});
+}
+
+void ReadOs(Reader& r, const json& j, const std::string& at, OsConfig& c) {
+    const std::function<Reader::Read(PermissionAnswer&)> answer = [&r](PermissionAnswer& a) {
+        return r.Choice(a, kPermissionAnswers);
+    };
+    r.Object(j, at,
+             {{"reachability", r.Choice(c.reachability, std::vector<std::pair<const char*, NetworkReachability>>{
+                                                            {"none", NetworkReachability::NotReachable},
+                                                            {"carrier", NetworkReachability::ReachableViaCarrierDataNetwork},
+                                                            {"wifi", NetworkReachability::ReachableViaLocalAreaNetwork}})},
+              {"defaultPermission", answer(c.defaultPermission)},
+              {"permissions", r.Map<PermissionAnswer>(c.permissions, answer)},
+              {"dialogSeconds", r.Num(c.dialogSeconds, 0, 3600)},
+              {"laterSeconds", r.Num(c.laterSeconds, 0, 86400)},
+              {"shareFails", r.Bool(c.shareFails)}});
+}
 }  // namespace
 
 bool ParseServicesConfig(const std::string& text, const std::string& fileName, ServicesConfig& out,
@@ -161,7 +261,37 @@ bool ParseServicesConfig(const std::string& text, const std::string& fileName, S
                              {"version", r.Str(cfg.app.version)},
                              {"platform", r.Str(cfg.app.platform)}});
                }},
-              {"ads", [&](const json& v, const std::string& at) { ReadAds(r, v, at, cfg.ads); }}},
+              {"ads", [&](const json& v, const std::string& at) { ReadAds(r, v, at, cfg.ads); }},
+              {"analytics",
+               [&](const json& v, const std::string& at) {
+                   r.Object(v, at,
+                            {{"file", r.Str(cfg.analytics.file)},
+                             {"socialInitialises", r.Bool(cfg.analytics.socialInitialises)},
+                             {"socialInitSeconds", r.Num(cfg.analytics.socialInitSeconds, 0, 3600)}});
+               }},
+              {"purchases", [&](const json& v, const std::string& at) { ReadPurchases(r, v, at, cfg.purchases); }},
+              {"gameServices",
+               [&](const json& v, const std::string& at) {
+                   GameServicesConfig& g = cfg.gameServices;
+                   r.Object(v, at,
+                            {{"signIn", r.Bool(g.signIn)},
+                             {"signInSeconds", r.Num(g.signInSeconds, 0, 3600)},
+                             {"file", r.Str(g.file)},
+                             {"leaderboardId", r.Str(g.leaderboardId)},
+                             {"achievementIds",
+                              r.Map<std::string>(g.achievementIds, [&r](std::string& s) { return r.Str(s); })}});
+               }},
+              {"os", [&](const json& v, const std::string& at) { ReadOs(r, v, at, cfg.os); }},
+              {"clock",
+               [&](const json& v, const std::string& at) {
+                   r.Object(v, at, {{"start", [&](const json& s, const std::string& sat) {
+                                         LocalDateTime d;
+                                         if (s.is_string() && WallClock::ParseLocal(s.get<std::string>(), d))
+                                             cfg.clock.start = s.get<std::string>();
+                                         else
+                                             r.Fail(sat, "expected a local time like \"2024-03-07T09:05:30\"");
+                                     }}});
+               }}},
              "service");
     if (cfg.app.identifier.empty()) r.Fail("/app/identifier", "must not be empty");
     const bool ok = errors.size() == before;

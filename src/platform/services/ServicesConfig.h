@@ -1,7 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/services/OsServices.h"
+#include "platform/services/Purchasing.h"
 
 // Start-up settings of the outside services, read from services.json in the
 // data folder or from --services FILE. Every value has a default that runs
@@ -38,9 +43,53 @@ struct AdsConfig {
     AdFormatConfig interstitial, rewarded, banner;
 };
 
+struct AnalyticsConfig {
+    std::string file = "analytics.jsonl";  // in the data folder unless absolute
+    bool socialInitialises = true;         // false: the social SDK's Init completes uninitialised
+    double socialInitSeconds = 0.2;
+};
+
+struct PurchasesConfig {
+    std::string file = "purchases.json";  // the receipts, in the data folder unless absolute
+    double initSeconds = 0.5;
+    std::optional<InitializationFailureReason> initFailure;  // set: initialisation fails so
+    double purchaseSeconds = 1.0;                            // the payment sheet, open to answer
+    std::optional<PurchaseFailureReason> failure;            // set: every purchase fails so
+    std::map<std::string, PurchaseFailureReason> failures;   // per product id
+    std::vector<std::string> unavailable;                    // products the store does not offer
+};
+
+struct GameServicesConfig {
+    bool signIn = true;
+    double signInSeconds = 0.5;
+    std::string file = "gameservices.json";
+    std::string leaderboardId = "sim-leaderboard";
+    std::map<std::string, std::string> achievementIds;  // the game's threshold -> achievement id
+};
+
+enum class PermissionAnswer { Granted, DeniedOnce, DeniedForever, Later };
+
+struct OsConfig {
+    NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+    PermissionAnswer defaultPermission = PermissionAnswer::Granted;
+    std::map<std::string, PermissionAnswer> permissions;
+    double dialogSeconds = 0.5;  // a permission dialog or share sheet, open until answered
+    double laterSeconds = 10.0;  // a permission answered "later"
+    bool shareFails = false;
+};
+
+struct ClockConfig {
+    std::string start;  // local "2024-03-07T09:05:30": the wall clock starts there; empty: the system's
+};
+
 struct ServicesConfig {
     AppConfig app;
     AdsConfig ads;
+    AnalyticsConfig analytics;
+    PurchasesConfig purchases;
+    GameServicesConfig gameServices;
+    OsConfig os;
+    ClockConfig clock;
 };
 
 // Reads a services file. A missing file is no error unless required; any

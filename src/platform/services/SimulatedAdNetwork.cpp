@@ -1,7 +1,5 @@
 #include "platform/services/SimulatedAdNetwork.h"
 
-#include <algorithm>
-
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 
@@ -144,12 +142,11 @@ int SimulatedAdNetwork::loadRequests(const std::string& adUnitId) const {
 }
 
 void SimulatedAdNetwork::Post(double delay, std::function<void()> fn, bool sdkCallback) {
-    double at = m_now + delay;
     if (sdkCallback) {
-        at += m_config.lateCallbackSeconds;
-        if (m_config.duplicateCallbacks) m_queue.push_back({at, ++m_seq, fn});
+        delay += m_config.lateCallbackSeconds;
+        if (m_config.duplicateCallbacks) m_queue.Post(delay, fn);
     }
-    m_queue.push_back({at, ++m_seq, std::move(fn)});
+    m_queue.Post(delay, std::move(fn));
 }
 
 void SimulatedAdNetwork::SetForeground(double delay, bool foreground) {
@@ -165,16 +162,4 @@ void SimulatedAdNetwork::SetForeground(double delay, bool foreground) {
     }, false);
 }
 
-void SimulatedAdNetwork::Tick(double seconds) {
-    m_now += seconds;
-    // Callbacks may queue more; anything due by now is delivered in this tick, in order.
-    for (;;) {
-        auto due = std::min_element(m_queue.begin(), m_queue.end(), [](const Pending& a, const Pending& b) {
-            return a.at != b.at ? a.at < b.at : a.seq < b.seq;
-        });
-        if (due == m_queue.end() || due->at > m_now + 1e-9) break;
-        auto fn = std::move(due->fn);
-        m_queue.erase(due);
-        fn();
-    }
-}
+void SimulatedAdNetwork::Tick(double seconds) { m_queue.Tick(seconds); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/services/AdMediation.h"
+#include "platform/services/CallbackQueue.h"
 #include "platform/services/ServicesConfig.h"
 
 // An ad network without a network: fills, fails, shows and closes ads as its
@@ -42,7 +43,7 @@ public:
 
     // Advances the network's clock and delivers what is due.
     void Tick(double seconds);
-    double now() const { return m_now; }
+    double now() const { return m_queue.now(); }
     bool isShowingFullScreen() const { return m_fullScreen; }
     int loadRequests(const std::string& adUnitId) const;
     const AdsConfig& config() const { return m_config; }
@@ -53,11 +54,6 @@ private:
         Format format = Format::Interstitial;
         bool loading = false, ready = false, showing = false;
         int loads = 0, shows = 0;
-    };
-    struct Pending {
-        double at;
-        std::uint64_t seq;
-        std::function<void()> fn;
     };
 
     void Load(Format f, const std::string& id);
@@ -76,8 +72,6 @@ private:
     std::string m_sdkKey;
     bool m_initialised = false, m_muted = false, m_fullScreen = false;
     std::map<std::string, Unit> m_units;
-    std::vector<Pending> m_queue;
-    double m_now = 0.0;
-    std::uint64_t m_seq = 0;
+    CallbackQueue m_queue;
     std::mt19937 m_rng;
 };

@@ -13,7 +13,10 @@ TEST(ServicesConfig, ValuesAndPerFormatOverridesInAnyOrder) {
     std::vector<std::string> errors;
     ASSERT_TRUE(ParseServicesConfig(R"({
         "ads": {"rewarded": {"fillRate": 0}, "fillRate": 0.5, "sdkKey": "k", "displayFailures": 2},
-        "app": {"identifier": "com.example.x", "platform": "IPhonePlayer"}
+        "app": {"identifier": "com.example.x", "platform": "IPhonePlayer"},
+        "purchases": {"initFailure": "AppNotKnown", "unavailable": ["item_2"]},
+        "os": {"reachability": "none", "permissions": {"p": "later"}},
+        "gameServices": {"achievementIds": {"5": "abc"}}
     })", "services.json", cfg, errors))
         << errors.front();
     EXPECT_EQ(cfg.ads.sdkKey, "k");
@@ -22,6 +25,11 @@ TEST(ServicesConfig, ValuesAndPerFormatOverridesInAnyOrder) {
     EXPECT_EQ(cfg.ads.interstitial.fillRate, 0.5);
     EXPECT_EQ(cfg.app.identifier, "com.example.x");
     EXPECT_EQ(cfg.app.version, "0.1.0");
+    EXPECT_EQ(cfg.purchases.initFailure, InitializationFailureReason::AppNotKnown);
+    EXPECT_EQ(cfg.purchases.unavailable, std::vector<std::string>{"item_2"});
+    EXPECT_EQ(cfg.os.reachability, NetworkReachability::NotReachable);
+    EXPECT_EQ(cfg.os.permissions.at("p"), PermissionAnswer::Later);
+    EXPECT_EQ(cfg.gameServices.achievementIds.at("5"), "abc");
 }
 
 TEST(ServicesConfig, ProblemsNameFileAndKeyAndLeaveTheDefaults) {
@@ -35,6 +43,11 @@ TEST(ServicesConfig, ProblemsNameFileAndKeyAndLeaveTheDefaults) {
         {R"({"ads": {"sdkKey": 3}})", "s.json: /ads/sdkKey: expected a string"},
         {R"({"app": {"identifier": ""}})", "s.json: /app/identifier: must not be empty"},
         {R"({"ads": {"a/b": 1}})", "s.json: /ads/a~1b: unknown key"},
+        {R"({"purchases": {"failures": {"item_1": "Nope"}}})",
+         "s.json: /purchases/failures/item_1: expected one of PurchasingUnavailable, "},
+        {R"({"os": {"permissions": {"android.permission.CAMERA": "maybe"}}})",
+         "s.json: /os/permissions/android.permission.CAMERA: expected one of granted, deniedOnce, deniedForever, later"},
+        {R"({"clock": {"start": "yesterday"}})", "s.json: /clock/start: expected a local time"},
     };
     for (auto& [text, want] : cases) {
         ServicesConfig cfg;

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+// Small files a service keeps in the data folder, written whole.
+namespace DataFile {
+// Writes a temporary file, syncs it and renames it over path, so a crash
+// leaves either the old or the new file. False with a reason on failure.
+bool WriteDurably(const std::string& path, const std::string& text, std::string* error);
+// False when the file is absent (exists = false) or cannot be read (a reason).
+bool Read(const std::string& path, std::string& text, bool& exists, std::string* error);
+// <persistent data path>/name, or empty when the run has no data folder.
+std::string PathInDataFolder(const std::string& name);
+}  // namespace DataFile
