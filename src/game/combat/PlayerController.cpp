@@ -120,9 +120,14 @@ void PlayerController::RemoveFromRosters(const PlayerView& pv) {
     drop(opponentPlayerViews);
 }
 
-int PlayerController::PercentageIncreasedPlayerHP() { return Prefs::GetInt(KEY_PERCENTAGE_PLAYER_HP, kDefaultPercentage); }
+// Tuning values are clamped where read, so no hand-edited store overflows a unit's hit points.
+int PlayerController::PercentageIncreasedPlayerHP() {
+    return Prefs::GetIntClamped(KEY_PERCENTAGE_PLAYER_HP, kDefaultPercentage, 0, kMaxPercentage);
+}
 void PlayerController::SetPercentageIncreasedPlayerHP(int v) { Prefs::SetInt(KEY_PERCENTAGE_PLAYER_HP, v); }
-int PlayerController::PercentageIncreasedEnemyHP() { return Prefs::GetInt(KEY_PERCENTAGE_ENEMY_HP, kDefaultPercentage); }
+int PlayerController::PercentageIncreasedEnemyHP() {
+    return Prefs::GetIntClamped(KEY_PERCENTAGE_ENEMY_HP, kDefaultPercentage, 0, kMaxPercentage);
+}
 void PlayerController::SetPercentageIncreasedEnemyHP(int v) { Prefs::SetInt(KEY_PERCENTAGE_ENEMY_HP, v); }
 
 const char* PlayerController::HPKeyWord(UnitType type) {
@@ -143,7 +148,7 @@ int PlayerController::DefaultBaseHP(UnitType type) {
 
 int PlayerController::BaseHP(UnitType type, bool playerSide) {
     const std::string key = BaseHPKey(type, playerSide);
-    return key.empty() ? 0 : Prefs::GetInt(key, DefaultBaseHP(type));
+    return key.empty() ? 0 : Prefs::GetIntClamped(key, DefaultBaseHP(type), 1, kMaxBaseHP);
 }
 
 void PlayerController::SetBaseHP(UnitType type, bool playerSide, int value) {

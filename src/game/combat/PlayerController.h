@@ -43,6 +43,7 @@ public:
     static constexpr const char* KEY_PERCENTAGE_PLAYER_HP = "percentageIncreasedPlayerHP";
     static constexpr const char* KEY_PERCENTAGE_ENEMY_HP = "percentageIncreasedEnemyHP";
     static constexpr int kDefaultPercentage = 80;
+    static constexpr int kMaxPercentage = 1000, kMaxBaseHP = 100000;
     static int PercentageIncreasedPlayerHP();
     static void SetPercentageIncreasedPlayerHP(int v);
     static int PercentageIncreasedEnemyHP();

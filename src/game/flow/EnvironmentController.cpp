@@ -1,8 +1,10 @@
 #include "game/flow/EnvironmentController.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/flow/AddressableController.h"
+#include "game/flow/Controller.h"
 #include "game/flow/EnvironmentView.h"
 #include "game/flow/NotifyOnDestroy.h"
 #include "platform/core/Engine.h"
@@ -25,8 +27,21 @@ AssetCatalogue* CatalogueOf(const Component& c) {
 }
 }  // namespace
 
-int EnvironmentController::GetCurrentEnvironmentIndex() { return Prefs::GetInt(KEY_ENVIRONMENT, 0); }
-int EnvironmentController::EnvironmentCycle() { return Prefs::GetInt(KEY_ENVIRONMENT_CYCLE, 0); }
+int EnvironmentController::GetCurrentEnvironmentIndex() {
+    // An index beyond the list (a shortened list, a hand-edited store) wraps into it.
+    Controller* c = Controller::self();
+    const EnvironmentController* ec = c ? c->environmentController() : nullptr;
+    const int count = ec ? ec->TotalEnvironmentCount() : 0;
+    if (count <= 0) return Prefs::GetIntClamped(KEY_ENVIRONMENT, 0, 0, std::numeric_limits<int>::max());
+    const int stored = Prefs::GetInt(KEY_ENVIRONMENT, 0);
+    if (stored >= 0 && stored < count) return stored;
+    const int wrapped = (stored % count + count) % count;
+    Prefs::ReportUnusable(KEY_ENVIRONMENT, std::to_string(wrapped));
+    return wrapped;
+}
+int EnvironmentController::EnvironmentCycle() {
+    return Prefs::GetIntClamped(KEY_ENVIRONMENT_CYCLE, 0, 0, std::numeric_limits<int>::max() - 1);
+}
 void EnvironmentController::SetEnvironmentCycle(int value) { Prefs::SetInt(KEY_ENVIRONMENT_CYCLE, value); }
 
 void EnvironmentController::Awake() { m_totalEnvironmentCount = static_cast<int>(m_EnvironmentAssetReferences.size()); }

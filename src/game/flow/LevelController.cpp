@@ -1,5 +1,7 @@
 #include "game/flow/LevelController.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "game/combat/BattleController.h"
@@ -23,7 +25,8 @@ void LevelController::OnEnable() {
     Listen(BattleController::OnBattleStart, [this] { OnBattleStart(); });
 }
 
-int LevelController::GetCurrentLevelIndex() { return Prefs::GetInt(KEY_LEVEL, 0); }
+// A negative index reads as the first level; no player reaches the top.
+int LevelController::GetCurrentLevelIndex() { return Prefs::GetIntClamped(KEY_LEVEL, 0, 0, kMaxLevelIndex); }
 void LevelController::SetCurrentLevelIndex(int value) { Prefs::SetInt(KEY_LEVEL, value); }
 
 void LevelController::PlayersDoneLoading() {
@@ -134,7 +137,7 @@ void LevelController::CheckUnlockLevel(bool isSkipedLevelWithAd, bool playerWon)
 }
 
 void LevelController::UnlockLevel() {
-    const int next = GetCurrentLevelIndex() + 1;
+    const int next = std::min(GetCurrentLevelIndex() + 1, kMaxLevelIndex);
     SetCurrentLevelIndex(next);
     if (Controller* c = Controller::self())
         if (EnvironmentController* ec = c->environmentController()) ec->SetNextEnvironmentIndex(next);

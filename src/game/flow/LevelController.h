@@ -36,6 +36,7 @@ public:
 
     void OnEnable() override;
 
+    static constexpr int kMaxLevelIndex = 1'000'000;
     static int GetCurrentLevelIndex();
     static void SetCurrentLevelIndex(int value);
 

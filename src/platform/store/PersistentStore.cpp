@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "platform/core/Log.h"
 
@@ -75,8 +78,23 @@ bool PersistentStore::OpenFile(const std::string& path, std::string& reason) {
         const char* k = reinterpret_cast<const char*>(sqlite3_column_text(sel, 0));
         if (!k) continue;
         switch (sqlite3_column_int(sel, 1)) {
-            case KindInt: values[k] = static_cast<int>(sqlite3_column_int64(sel, 2)); break;
-            case KindFloat: values[k] = static_cast<float>(sqlite3_column_double(sel, 3)); break;
+            // A file written by something else may hold any 64-bit number: beyond the
+            // value kinds they read as the nearest limit (floats: infinite), never wrapped.
+            case KindInt: {
+                const sqlite3_int64 n = sqlite3_column_int64(sel, 2);
+                values[k] = static_cast<int>(std::clamp<sqlite3_int64>(n, std::numeric_limits<int>::min(),
+                                                                       std::numeric_limits<int>::max()));
+                break;
+            }
+            case KindFloat: {
+                const double d = sqlite3_column_double(sel, 3);
+                const double top = std::numeric_limits<float>::max();
+                values[k] = std::isnan(d) ? std::numeric_limits<float>::quiet_NaN()
+                            : d > top     ? std::numeric_limits<float>::infinity()
+                            : d < -top    ? -std::numeric_limits<float>::infinity()
+                                          : static_cast<float>(d);
+                break;
+            }
             default: {
                 const unsigned char* s = sqlite3_column_text(sel, 4);
                 values[k] = std::string(s ? reinterpret_cast<const char*>(s) : "");
@@ -148,6 +166,7 @@ bool PersistentStore::Open(const std::string& path) {
 
 void PersistentStore::Write(const std::string& key, const Value& v) {
     m_values[key] = v;
+    m_reported.erase(key);
     if (!m_db) return;
     sqlite3_stmt* st = m_db->upsert;
     sqlite3_reset(st);
@@ -206,6 +225,7 @@ bool PersistentStore::GetBool(const std::string& key, bool d) const {
 
 void PersistentStore::DeleteKey(const std::string& key) {
     m_values.erase(key);
+    m_reported.erase(key);
     if (!m_db) return;
     sqlite3_reset(m_db->remove);
     sqlite3_bind_text(m_db->remove, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -215,11 +235,56 @@ void PersistentStore::DeleteKey(const std::string& key) {
 
 void PersistentStore::DeleteAll() {
     m_values.clear();
+    m_reported.clear();
     if (!m_db) return;
     if (sqlite3_exec(m_db->db, "DELETE FROM kv", nullptr, nullptr, nullptr) != SQLITE_OK) {
         ++m_failedWrites;
         Log::Error("store {}: delete-all failed: {}", m_path, sqlite3_errmsg(m_db->db));
     }
+}
+
+std::string PersistentStore::Describe(const std::string& key) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return "missing";
+    if (auto* i = std::get_if<int>(&it->second)) return std::to_string(*i);
+    if (auto* f = std::get_if<float>(&it->second)) return fmt::format("{}", *f);
+    const std::string& t = std::get<std::string>(it->second);
+    return t.size() > 80 ? fmt::format("the text \"{}…\" ({} bytes)", t.substr(0, 80), t.size())
+                         : fmt::format("the text \"{}\"", t);
+}
+
+void PersistentStore::ReportUnusable(const std::string& key, const std::string& readAs) const {
+    if (!m_reported.insert(key).second) return;
+    Log::Warn("saved value {} = {} cannot be used; read as {}", key, Describe(key), readAs);
+}
+
+int PersistentStore::GetIntWithin(const std::string& key, int defaultValue, int min, int max, int fallback) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return defaultValue;
+    const int* i = std::get_if<int>(&it->second);
+    if (i && *i >= min && *i <= max) return *i;
+    ReportUnusable(key, std::to_string(fallback));
+    return fallback;
+}
+
+int PersistentStore::GetIntClamped(const std::string& key, int defaultValue, int min, int max) const {
+    auto it = m_values.find(key);
+    const int* i = it == m_values.end() ? nullptr : std::get_if<int>(&it->second);
+    const int fallback = i && *i > max ? max : min;
+    return GetIntWithin(key, defaultValue, min, max, fallback);
+}
+
+float PersistentStore::GetFloatWithin(const std::string& key, float defaultValue, float min, float below,
+                                      float fallback) const {
+    auto it = m_values.find(key);
+    if (it == m_values.end()) return defaultValue;
+    // An int is a number too (written by an older build or by hand).
+    float f = std::numeric_limits<float>::quiet_NaN();
+    if (auto* fp = std::get_if<float>(&it->second)) f = *fp;
+    if (auto* ip = std::get_if<int>(&it->second)) f = static_cast<float>(*ip);
+    if (std::isfinite(f) && f >= min && f < below) return f;
+    ReportUnusable(key, fmt::format("{}", fallback));
+    return fallback;
 }
 
 PersistentStore& Prefs::Store() {

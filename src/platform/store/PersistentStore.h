@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <variant>
@@ -38,6 +39,17 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
+    // Reads for values the game can use only within limits. A stored value
+    // outside [min, max] (or of another kind) reads as `fallback`, with one log
+    // line naming the key and the value (once per key until it is written again).
+    int GetIntWithin(const std::string& key, int defaultValue, int min, int max, int fallback) const;
+    // The same, reading as the nearer limit.
+    int GetIntClamped(const std::string& key, int defaultValue, int min, int max) const;
+    // [min, below); a stored value that is not a finite number also reads as fallback.
+    float GetFloatWithin(const std::string& key, float defaultValue, float min, float below, float fallback) const;
+    // For readers with rules of their own (an index that wraps): the same log line, once.
+    void ReportUnusable(const std::string& key, const std::string& readAs) const;
+
     // Bools are ints: true exactly when the stored int is 1; a missing key gives the default.
     bool GetBool(const std::string& key, bool defaultValue) const;
     void SetBool(const std::string& key, bool value) { SetInt(key, value ? 1 : 0); }
@@ -53,9 +65,11 @@ private:
     bool OpenFile(const std::string& path, std::string& reason);
     void SetAside(const std::string& reason);
     void Write(const std::string& key, const Value& v);
+    std::string Describe(const std::string& key) const;
 
     std::unique_ptr<Db> m_db;
     std::map<std::string, Value> m_values;
+    mutable std::set<std::string> m_reported;  // keys whose unusable value was logged
     std::string m_path, m_problem, m_setAside;
     int m_failedWrites = 0;
 };
@@ -76,6 +90,14 @@ public:
     static bool HasKey(const std::string& k) { return Store().HasKey(k); }
     static void DeleteAll() { Store().DeleteAll(); }
     static bool GetBool(const std::string& k, bool d) { return Store().GetBool(k, d); }
+    static int GetIntWithin(const std::string& k, int d, int min, int max, int fallback) {
+        return Store().GetIntWithin(k, d, min, max, fallback);
+    }
+    static int GetIntClamped(const std::string& k, int d, int min, int max) { return Store().GetIntClamped(k, d, min, max); }
+    static float GetFloatWithin(const std::string& k, float d, float min, float below, float fallback) {
+        return Store().GetFloatWithin(k, d, min, below, fallback);
+    }
+    static void ReportUnusable(const std::string& k, const std::string& readAs) { Store().ReportUnusable(k, readAs); }
     static void SetBool(const std::string& k, bool v) { Store().SetBool(k, v); }
 
 private:

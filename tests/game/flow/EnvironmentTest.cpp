@@ -64,15 +64,29 @@ TEST(Environments, SpawnNamesTheInstanceAndNightGetsTheNightColour) {
     }
 }
 
-TEST(Environments, AnIndexBeyondTheListSpawnsNothingButTheLevelStillLoads) {
-    ContentTestEnv env;
-    Prefs::SetInt(EnvironmentController::KEY_ENVIRONMENT, 9);
-    LogCapture log;
-    int envLoaded = 0, levelLoaded = 0;
-    EventSubscription a(AddressableController::OnEnvironmentIsLoaded, [&] { ++envLoaded; });
-    EventSubscription b(AddressableController::OnLevelIsLoaded, [&] { ++levelLoaded; });
-    env.Start();
-    ASSERT_TRUE(env.FramesUntil([&] { return levelLoaded > 0; }));
-    EXPECT_EQ(envLoaded, 0);
-    EXPECT_TRUE(log.Contains("environment index 9 is outside the environment list (4 environments)"));
+// A saved index beyond the list (a shortened list, a hand-edited store) wraps
+// into it, with a line naming the key and the value, instead of a battlefield
+// without ground.
+TEST(Environments, ASavedIndexBeyondTheListWrapsIntoIt) {
+    for (int stored : {9, -3}) {
+        SCOPED_TRACE(stored);
+        ContentTestEnv env;
+        Prefs::SetInt(EnvironmentController::KEY_ENVIRONMENT, stored);
+        LogCapture log;
+        int envLoaded = 0, levelLoaded = 0;
+        EventSubscription a(AddressableController::OnEnvironmentIsLoaded, [&] { ++envLoaded; });
+        EventSubscription b(AddressableController::OnLevelIsLoaded, [&] { ++levelLoaded; });
+        env.Start();
+        ASSERT_TRUE(env.FramesUntil([&] { return levelLoaded > 0 && envLoaded > 0; }));
+        const int wrapped = 1;  // 9 is 2 x 4 + 1, -3 is 4 - 3
+        EnvironmentController* ec = env.registry().environmentController();
+        ASSERT_TRUE(ec->m_currentEnvironment);
+        EXPECT_EQ(ec->m_currentEnvironment->gameObject().name, "Environment_" + std::to_string(wrapped));
+        EXPECT_EQ(EnvironmentController::GetCurrentEnvironmentIndex(), wrapped);
+        EXPECT_EQ(log.Count("saved value key_environment = " + std::to_string(stored) +
+                            " cannot be used; read as " + std::to_string(wrapped)), 1);
+        // The next change goes on from the wrapped index.
+        ec->SetNextEnvironmentIndex(5);
+        EXPECT_EQ(EnvironmentController::GetCurrentEnvironmentIndex(), wrapped + 1);
+    }
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -120,3 +123,48 @@ TEST_F(Store, KillDuringWritesLosesNoCommittedValue) {
     for (int i = 1; i <= last; ++i) ASSERT_TRUE(s.HasKey("k" + std::to_string(i))) << i;
 }
 }  // namespace
+
+// A store written by something else: 64-bit integers and doubles beyond the
+// value kinds read as the nearest limit (never wrapped, never undefined), and
+// a fraction that is not one reads as the fallback with one line.
+TEST_F(Store, ForeignValuesReadAsTheNearestLimitAndFractionsAreChecked) {
+    {
+        PersistentStore s;
+        ASSERT_TRUE(s.Open(path)) << s.problem();
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "INSERT INTO kv(key,kind,ival) VALUES('big',0,1099511627781),('small',0,-1099511627781);"
+                               "INSERT INTO kv(key,kind,fval) VALUES('huge',1,1e300),('p',1,-1e300);"
+                               "INSERT INTO kv(key,kind,sval) VALUES('key_progress',2,'lots')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    PersistentStore s;
+    ASSERT_TRUE(s.Open(path)) << s.problem();
+    EXPECT_EQ(s.GetInt("big"), INT_MAX);
+    EXPECT_EQ(s.GetInt("small"), INT_MIN);
+    EXPECT_TRUE(std::isinf(s.GetFloat("huge")));
+    LogCapture log;
+    struct Case {
+        const char* key;
+        float want;
+    } cases[] = {{"huge", 0.f}, {"p", 0.f}, {"key_progress", 0.f}, {"missing", 0.25f}};
+    for (const Case& c : cases) EXPECT_EQ(s.GetFloatWithin(c.key, 0.25f, 0.f, 1.f, 0.f), c.want) << c.key;
+    s.SetFloat("one", 1.f);
+    EXPECT_EQ(s.GetFloatWithin("one", 0.f, 0.f, 1.f, 0.f), 0.f);  // 1 itself is past the end
+    s.SetFloat("ok", 0.68f);
+    EXPECT_FLOAT_EQ(s.GetFloatWithin("ok", 0.f, 0.f, 1.f, 0.f), 0.68f);
+    EXPECT_EQ(s.GetFloatWithin("key_progress", 0.f, 0.f, 1.f, 0.f), 0.f);
+    EXPECT_EQ(log.Count("saved value key_progress = the text \"lots\" cannot be used; read as 0"), 1);
+    EXPECT_EQ(log.Count("saved value huge = inf cannot be used; read as 0"), 1);
+    // Writing the key again makes a later bad value worth a line of its own.
+    s.SetInt("key_unlock_ad_counter", 5);
+    EXPECT_EQ(s.GetIntWithin("key_unlock_ad_counter", 0, 0, 1, 0), 0);
+    s.SetInt("key_unlock_ad_counter", 7);
+    EXPECT_EQ(s.GetIntWithin("key_unlock_ad_counter", 0, 0, 1, 0), 0);
+    EXPECT_EQ(log.Count("saved value key_unlock_ad_counter = "), 2);
+}
