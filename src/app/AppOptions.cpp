@@ -111,6 +111,10 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
     app.add_option("--script", o.scriptFile, "Drive the game with an input script")->check(InputFile);
     app.add_option("--speed", o.speed, "Headless pacing as a multiple of real time (0 = flat out)")
         ->check(Decimal(AppOptions::kMinSpeed, AppOptions::kMaxSpeed, true, "0 runs flat out"));
+    app.add_option("--trace", o.traceFile, "Write one JSON line per sample of both armies to FILE (docs/trace.md)")
+        ->check(OutputFile);
+    app.add_option("--trace-every", o.traceEvery, "Frames between two trace samples (default 6)")
+        ->check(WholeNumber(1, 1'000'000, "frames"));
     app.add_option("--check-content", o.checkContentDir, "Validate every content file under DIR and exit")
         ->check(ExistingFolder);
 

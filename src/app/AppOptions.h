@@ -25,6 +25,8 @@ struct AppOptions {
     double speed = 0.0;  // headless pacing as a multiple of real time; 0 = as fast as possible
     std::string checkContentDir;
     std::string servicesFile;  // empty: services.json in the data folder, when there is one
+    std::string traceFile;     // empty: no trace
+    int traceEvery = 6;        // frames between two trace samples
 };
 
 // Parses argv. On a bad option returns nullopt and sets error to one line that

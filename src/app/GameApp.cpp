@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "DrawingReport.h"
 #include "InputScript.h"
 #include "game/combat/PlayerController.h"
 #include "game/flow/AddressableController.h"
@@ -224,6 +225,12 @@ int GameApp::Run() {
 
     if (!LoadScript()) return 2;
     if (!CheckContent()) return 1;
+    if (!m_options.traceFile.empty()) {
+        if (!m_trace.Open(m_options.traceFile, m_options.traceEvery, &error)) {
+            std::fprintf(stderr, "inkfield: --trace: %s\n", error.c_str());
+            return 1;
+        }
+    }
 
     m_store = std::make_unique<PersistentStore>();
     if (!m_store->Open(m_storePath)) Log::Warn("saved state: {}", m_store->problem());
@@ -269,6 +276,7 @@ int GameApp::Run() {
     m_report.AddSection([this](nlohmann::json& j) {
         j["store"] = {{"path", m_storePath}, {"problem", m_store->problem()}, {"keptAside", m_store->setAsidePath()}};
     });
+    AddDrawingReport(m_report, m_trace);
 
     m_report.AddSection([](nlohmann::json& j) {
         if (const int sig = g_stopSignal.load()) j["stoppedBy"] = sig == SIGINT ? "SIGINT" : "SIGTERM";
@@ -381,6 +389,7 @@ bool GameApp::LoopDone() const {
 void GameApp::AfterFrame() {
     ++m_framesRun;
     m_report.Observe(GlobalData::PhaseName(), Time::timeAsDouble(), Time::frameCount());
+    m_trace.AfterFrame(Time::frameCount());
     if (m_window->IsOpen()) m_window->Present();
     if (m_options.screenshotEvery > 0 && m_framesRun % m_options.screenshotEvery == 0 && m_window->IsOpen()) {
         char name[64];

@@ -5,6 +5,7 @@
 #include "AppOptions.h"
 #include "platform/core/Event.h"
 #include "RunReport.h"
+#include "TraceWriter.h"
 
 class Engine;
 class PersistentStore;
@@ -50,5 +51,7 @@ private:
     std::unique_ptr<struct LoadedScript> m_loadedScript;
     std::vector<EventSubscription> m_scriptSubscriptions;
     RunReport m_report;
+    // Unit ids for the trace and the report; writes only with --trace.
+    TraceWriter m_trace;
     long m_framesRun = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/pool/IPoolable.h"
 
 class Animator;
 class MeshRenderer;
@@ -16,8 +17,12 @@ class WallView;
 // The component at the root of every unit of both armies. This holds the
 // state the unit templates and the level layout set; target search, movement,
 // damage and death are added by the combat code.
-class PlayerView : public Component {
+class PlayerView : public Component, public IPoolable {
 public:
+    // Lives handed out by a pool so far: a pooled unit's next life is another unit.
+    int poolLife = 0;
+    void OnSpawn() override { ++poolLife; }
+
     // From the unit template.
     bool isNewSystem = false;
     UnitType unitType = UnitType::None;

@@ -38,14 +38,7 @@ void DeployButtonView::Start() {
     if (m_IsToTemporaryActivate) UpdateLocker(false);
 }
 
-void DeployButtonView::OnEnable() {
-    m_inkChanged = DrawController::OnInkChanged.Add([this](bool) { UpdateInkText(); });
-}
-
-void DeployButtonView::OnDisable() {
-    DrawController::OnInkChanged.Remove(m_inkChanged);
-    m_inkChanged = 0;
-}
+void DeployButtonView::OnEnable() { Listen(DrawController::OnInkChanged, [this](bool) { UpdateInkText(); }); }
 
 Text* DeployButtonView::GetUnlockInfoText() const { return unlockInfoText.get(); }
 Text* DeployButtonView::GetMaxInkText() const { return maxInkText.get(); }

@@ -47,7 +47,6 @@ public:
 
     void Start() override;
     void OnEnable() override;
-    void OnDisable() override;
 
     int GetMaxInk() const { return maxInk; }
     int GetCurrentInk() const { return currentInk; }
@@ -90,7 +89,4 @@ public:
 
     // Raised with the shop item position when a locked shop unit is tapped.
     static inline Event<int> OnOpenShop;
-
-private:
-    EventHandle m_inkChanged = 0;
 };

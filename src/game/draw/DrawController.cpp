@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/combat/BattleController.h"
 #include "game/combat/PlayerController.h"
 #include "game/draw/DeployButtonView.h"
 #include "game/draw/DeployController.h"
@@ -27,6 +28,10 @@ void DrawController::Start() {
     if (Controller* c = Controller::self()) deployController = Ref<DeployController>(c->deployController());
     SetGlobalVideoOffer(false);
     RedrawLine();
+}
+
+void DrawController::OnEnable() {
+    Listen(BattleController::OnBattleStart, [this] { startDrawing = false; });
 }
 
 void DrawController::OnDisable() { StopFeedback(); }

@@ -65,6 +65,7 @@ public:
     static inline Event<> OnHapticLight;
 
     void Start() override;
+    void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 

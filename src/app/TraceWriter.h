@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/core/Object.h"
+
+class PlayerView;
+
+// --trace FILE: one JSON line per sample with the game time, the phase, the
+// time scale and every unit of both armies. Numbers are printed in one fixed
+// format so that two runs of the same seed and script compare byte for byte.
+// docs/trace.md is the reference.
+class TraceWriter {
+public:
+    static constexpr int kVersion = 1;
+
+    ~TraceWriter();
+    // False with a reason when the file cannot be written.
+    bool Open(const std::string& path, int every, std::string* error);
+    // Called after every frame; writes on every `every`-th frame.
+    void AfterFrame(long frame);
+    // The line of one sample as it would be written (tests).
+    std::string Sample(long frame);
+
+    // Ids are handed out in order of first sight and are never given again:
+    // a pooled unit's next life is a new id, a destroyed unit's id is retired.
+    int IdOf(const PlayerView& unit);
+
+    // A number in the trace's format: fixed, 3 decimals, no negative zero.
+    static std::string Number(double v);
+
+private:
+    struct Seen {
+        Ref<PlayerView> unit;  // keeps the life token, so no new object can share the key
+        int id;
+    };
+    std::FILE* m_file = nullptr;
+    int m_every = 6;
+    int m_nextId = 1;
+    std::map<std::pair<const void*, int>, Seen> m_ids;  // (life token, pool life) -> id
+};
