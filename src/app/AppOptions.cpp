@@ -1,5 +1,7 @@
 #include "AppOptions.h"
 
+#include "platform/core/MessageText.h"
+
 #include <fmt/format.h>
 
 #include <CLI/CLI.hpp>
@@ -17,7 +19,7 @@ namespace {
 // their limits the way a person writes them.
 constexpr long long kMaxFrames = 1'000'000'000;  // over six months at 60 fps
 
-std::string Shown(const std::string& v) { return v.size() > 80 ? v.substr(0, 80) + "…" : v; }
+std::string Shown(const std::string& v) { return CutText(v); }
 
 bool ParseWhole(const std::string& v, long long& out) {
     const char* end = v.data() + v.size();

@@ -323,7 +323,10 @@ bool GameApp::LoadScript() {
     if (m_options.scriptFile.empty()) return true;
     m_loadedScript = std::make_unique<LoadedScript>();
     std::vector<ScriptError> errors;
-    if (InputScript::Load(m_options.scriptFile, m_loadedScript->script, errors)) return true;
+    // No wait may outlast the run's frames.
+    ScriptLimits limits;
+    limits.maxSeconds = static_cast<float>(m_options.frames > 0 ? m_options.frames : kScriptFrameCap) * kFrameSeconds;
+    if (InputScript::Load(m_options.scriptFile, m_loadedScript->script, errors, limits)) return true;
     for (auto& e : errors) std::fprintf(stderr, "%s\n", e.Describe().c_str());
     return false;
 }

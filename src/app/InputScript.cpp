@@ -1,5 +1,6 @@
 #include "InputScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/MessageText.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
@@ -84,11 +86,12 @@ std::string ScriptError::Describe() const {
 std::string ScriptResult::Describe() const {
     if (status == Status::Passed) return file + ": passed";
     if (status == Status::Running) return file + ": running";
-    return file + ":" + std::to_string(line) + ": " + message + (command.empty() ? "" : " (" + command + ")");
+    return file + ":" + std::to_string(line) + ": " + CutText(message, 300) +
+           (command.empty() ? "" : " (" + CutText(command, 120) + ")");
 }
 
 bool InputScript::Parse(const std::string& text, const std::string& fileName, InputScript& out,
-                        std::vector<ScriptError>& errors) {
+                        std::vector<ScriptError>& errors, const ScriptLimits& limits) {
     out = InputScript{};
     out.m_file = fileName;
     const size_t before = errors.size();
@@ -97,9 +100,13 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
     int lineNo = 0;
     while (std::getline(in, raw)) {
         ++lineNo;
+        auto fail = [&](const std::string& reason) { errors.push_back({fileName, lineNo, CutText(reason, 200)}); };
+        if (raw.size() > kMaxLine) {
+            fail("a line of " + std::to_string(raw.size()) + " characters (at most " + std::to_string(kMaxLine) + ")");
+            continue;
+        }
         const std::string line = Trim(StripComment(raw));
         if (line.empty()) continue;
-        auto fail = [&](std::string reason) { errors.push_back({fileName, lineNo, std::move(reason)}); };
         const std::vector<std::string> w = Words(line);
         const std::string& cmd = w[0];
         ScriptCommand c;
@@ -128,7 +135,15 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
         };
         auto seconds = [&](float s) {
             if (s < 0.f) fail("seconds must not be negative (got " + Format(s) + ")");
-            return s >= 0.f;
+            if (s > limits.maxSeconds)
+                fail(Format(s) + " s is longer than the run can last (" + Format(limits.maxSeconds) + " s)");
+            return s >= 0.f && s <= limits.maxSeconds;
+        };
+        auto name = [&](const std::string& n, const char* what) {
+            if (n.size() > kMaxName)
+                fail("a " + std::string(what) + " of " + std::to_string(n.size()) + " characters is longer than any (at most " +
+                     std::to_string(kMaxName) + ")");
+            return n.size() <= kMaxName;
         };
 
         if (cmd == "tap") {
@@ -138,6 +153,7 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
                 fail("'tap' needs a button name");
                 continue;
             }
+            if (!name(c.name, "button name")) continue;
         } else if (cmd == "drag-world") {
             c.kind = ScriptCommand::Kind::DragWorld;
             if (!numbers(1, 5, "X1 Z1 X2 Z2 SECONDS") || !seconds(c.args[4])) continue;
@@ -157,7 +173,8 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
                 continue;
             }
             c.name = w[1];
-            c.timeout = kDefaultTimeout;
+            if (!name(c.name, "name")) continue;
+            c.timeout = std::min(kDefaultTimeout, limits.maxSeconds);
             if (w.size() == 3) {
                 if (!Number(w[2], c.timeout)) {
                     fail("'" + w[2] + "' is not a number");
@@ -167,6 +184,7 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
                     fail("the timeout must be above 0 (got " + w[2] + ")");
                     continue;
                 }
+                if (!seconds(c.timeout)) continue;
             }
         } else if (cmd == "expect") {
             const std::string what = w.size() > 1 ? w[1] : "";
@@ -189,6 +207,7 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
                 }
                 c.name = w[2];
                 c.value = Rest(line, 3);
+                if (!name(c.name, "store key")) continue;
             } else {
                 fail("'expect' needs 'phase' or 'store'" + (what.empty() ? std::string() : ", not '" + what + "'"));
                 continue;
@@ -209,15 +228,22 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
     return errors.size() == before;
 }
 
-bool InputScript::Load(const std::string& path, InputScript& out, std::vector<ScriptError>& errors) {
+bool InputScript::Load(const std::string& path, InputScript& out, std::vector<ScriptError>& errors,
+                       const ScriptLimits& limits) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         errors.push_back({path, 0, "cannot read the script"});
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path, out, errors);
+    // At most one byte past the limit is read, whatever the file is.
+    std::string text(kMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxBytes) {
+        errors.push_back({path, 0, "the script is larger than " + std::to_string(kMaxBytes >> 20) + " MiB"});
+        return false;
+    }
+    return Parse(text, path, out, errors, limits);
 }
 
 // ---------------------------------------------------------------- events

@@ -34,14 +34,22 @@ struct ScriptCommand {
     float timeout = 0;   // wait-until
 };
 
+// What a script may ask for, checked when it is parsed.
+struct ScriptLimits {
+    float maxSeconds = 1800.f;  // no wait, drag or time-out longer than the run can last
+};
+
 class InputScript {
 public:
     static constexpr float kDefaultTimeout = 30.f;
+    // Longer than any button, event or key; longer lines and files are refused.
+    static constexpr std::size_t kMaxName = 100, kMaxLine = 1000, kMaxBytes = std::size_t{1} << 20;
 
     // Parses every line; returns false with one error per bad line.
     static bool Parse(const std::string& text, const std::string& fileName, InputScript& out,
-                      std::vector<ScriptError>& errors);
-    static bool Load(const std::string& path, InputScript& out, std::vector<ScriptError>& errors);
+                      std::vector<ScriptError>& errors, const ScriptLimits& limits = {});
+    static bool Load(const std::string& path, InputScript& out, std::vector<ScriptError>& errors,
+                     const ScriptLimits& limits = {});
 
     const std::string& fileName() const { return m_file; }
     const std::vector<ScriptCommand>& commands() const { return m_commands; }

@@ -53,6 +53,47 @@ TEST(InputScriptParse, BadLinesNameTheirLineAndReason) {
     }
 }
 
+// What can never finish or never match is refused before the first frame, and
+// a monster line is named without being echoed whole.
+TEST(InputScriptParse, LimitsOfTheRunAndOfNamesAreCheckedAtParseTime) {
+    const std::string longName(101, 'B');
+    const std::string monster(10 << 20, 'x');
+    struct Case {
+        std::string line;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"wait 121", "121 s is longer than the run can last (120 s)"},
+        {"wait 1e30", "1e+30 s is longer than the run can last (120 s)"},
+        {"drag 0 0 1 1 500", "500 s is longer than the run can last (120 s)"},
+        {"wait-until battle 3600", "3600 s is longer than the run can last (120 s)"},
+        {"tap " + longName, "a button name of 101 characters is longer than any (at most 100)"},
+        {"wait-until " + longName, "a name of 101 characters is longer than any (at most 100)"},
+        {"expect store " + longName + " 1", "a store key of 101 characters is longer than any (at most 100)"},
+        {"tap " + monster, "a line of 10485764 characters (at most 1000)"},
+        {monster, "a line of 10485760 characters (at most 1000)"},
+    };
+    ScriptLimits limits;
+    limits.maxSeconds = 120.f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.substr(0, 60));
+        InputScript s;
+        std::vector<ScriptError> errors;
+        EXPECT_FALSE(InputScript::Parse("wait 120\n" + c.line + "\n", "limits.ink", s, errors, limits));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].Describe(), "limits.ink:2: " + c.reason);
+    }
+    // An unknown command of 900 characters is quoted by its start.
+    InputScript s;
+    std::vector<ScriptError> errors;
+    EXPECT_FALSE(InputScript::Parse(std::string(900, 'q') + "\n", "long.ink", s, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_LT(errors[0].Describe().size(), 260u) << errors[0].Describe();
+    // Without --frames the run lasts half an hour of frames.
+    errors.clear();
+    EXPECT_TRUE(InputScript::Parse("wait 1800\nwait-until battle 1800\n", "ok.ink", s, errors)) << errors[0].Describe();
+}
+
 TEST(InputScriptParse, EveryErrorIsReportedAndGoodLinesParse) {
     InputScript s;
     std::vector<ScriptError> errors;
