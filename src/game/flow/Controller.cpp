@@ -9,6 +9,9 @@
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
 #include "game/units/PoolController.h"
+#include "game/camera/CameraController.h"
+#include "game/level/CastleController.h"
+#include "game/ui/UIController.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 
@@ -30,6 +33,9 @@ void Controller::SetReferences() {
     m_addressableController = s.FindObjectOfType<AddressableController>(true);
     m_battleController = s.FindObjectOfType<BattleController>(true);
     m_poolController = s.FindObjectOfType<PoolController>(true);
+    m_uiController = s.FindObjectOfType<UIController>(true);
+    m_cameraController = s.FindObjectOfType<Cam::CameraController>(true);
+    m_castleController = s.FindObjectOfType<CastleController>(true);
 }
 
 void Controller::SetFPS() {

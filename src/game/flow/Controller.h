@@ -10,6 +10,11 @@ class BattleController;
 class DrawController;
 class DeployController;
 class PoolController;
+class UIController;
+class CastleController;
+namespace Cam {
+class CameraController;
+}
 
 // The registry: one per scene. On creation it finds the scene's controllers
 // and hands them out through Controller::self(); a registry destroyed by the
@@ -30,6 +35,9 @@ public:
     AddressableController* addressableController() const { return m_addressableController.get(); }
     BattleController* battleController() const { return m_battleController.get(); }
     PoolController* poolController() const { return m_poolController.get(); }
+    UIController* uiController() const { return m_uiController.get(); }
+    Cam::CameraController* cameraController() const { return m_cameraController.get(); }
+    CastleController* castleController() const { return m_castleController.get(); }
 
     int fps = 60;
 
@@ -50,4 +58,7 @@ private:
     Ref<AddressableController> m_addressableController;
     Ref<BattleController> m_battleController;
     Ref<PoolController> m_poolController;
+    Ref<UIController> m_uiController;
+    Ref<Cam::CameraController> m_cameraController;
+    Ref<CastleController> m_castleController;
 };

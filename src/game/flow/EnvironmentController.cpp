@@ -5,6 +5,7 @@
 
 #include "game/flow/AddressableController.h"
 #include "game/flow/Controller.h"
+#include "game/level/CastleController.h"
 #include "game/flow/EnvironmentView.h"
 #include "game/flow/NotifyOnDestroy.h"
 #include "platform/core/Engine.h"
@@ -95,6 +96,9 @@ void EnvironmentController::Spawn(int index) {
             if (EnvironmentController* c = self.get()) c->Remove(r, n);
         });
         AddressableController::OnEnvironmentIsLoaded.Raise();
+        // The environment answers whether this level gives the player a castle.
+        if (Controller* c = Controller::self())
+            if (CastleController* castle = c->castleController()) castle->CastleStatus();
     });
 }
 

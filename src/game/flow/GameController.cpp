@@ -12,9 +12,16 @@
 #include "game/flow/Navigation.h"
 #include "game/flow/Scenes.h"
 #include "game/flow/Wait.h"
+#include "game/ui/UIController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
+namespace {
+UIController* Ui() {
+    Controller* c = Controller::self();
+    return c ? c->uiController() : nullptr;
+}
+}  // namespace
 
 void GameController::Start() { DoReset(); }
 
@@ -23,6 +30,7 @@ void GameController::DoReset() {
     GlobalData::isInPreGame = false;
     GlobalData::isInGamePlay = false;
     GlobalData::isInGameOver = false;
+    if (UIController* ui = Ui()) ui->LoadMenuUI();
     OnPhaseChanged.Raise();
 }
 
@@ -31,6 +39,7 @@ void GameController::DoPlay() {
     levelTime = now;
     drawingStageTime = now;
     GlobalData::isInPreGame = true;
+    if (UIController* ui = Ui()) ui->LoadPreGameUI();
     OnPhaseChanged.Raise();
     StartCoroutine(StartDraw());
 }

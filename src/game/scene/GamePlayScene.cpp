@@ -9,6 +9,7 @@
 #include "platform/core/SceneManager.h"
 #include "game/scene/ContentSceneSetup.h"
 #include "game/scene/DrawStageBuilder.h"
+#include "game/scene/GameCanvasBuilder.h"
 #include "platform/render/Camera.h"
 
 void GamePlayScene::Register(SceneManager& manager) {
@@ -18,6 +19,7 @@ void GamePlayScene::Register(SceneManager& manager) {
 void GamePlayScene::Build(Scene& scene) {
     BuildNavigator(scene);
     BuildCamera(scene);
+    GameCanvasBuilder::Build(scene);
     BuildControllers(scene);
 }
 
@@ -31,6 +33,7 @@ void GamePlayScene::BuildNavigator(Scene& scene) {
     GameObject& panel = scene.CreateGameObject("LoadingPanel", &canvas.transform());
     nav.canvas = Ref<GameObject>(canvas);
     nav.loadingPanel = Ref<GameObject>(panel);
+    GameCanvasBuilder::StyleLoadingCover(nav, canvas, panel);
     canvas.SetActive(false);
     root.SetActive(true);
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -16,6 +17,7 @@ float Canvas::scaleFactor() const {
     if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0.f ? constantScaleFactor : 1.f;
     const Vector2 s = screenSize();
     if (referenceResolution.x <= 0.f || referenceResolution.y <= 0.f || s.x <= 0.f || s.y <= 0.f) return 1.f;
+    if (scaleMode == ScaleMode::Expand) return std::min(s.x / referenceResolution.x, s.y / referenceResolution.y);
     const float lw = std::log2(s.x / referenceResolution.x);
     const float lh = std::log2(s.y / referenceResolution.y);
     const float m = Mathf::Clamp01(matchWidthOrHeight);

@@ -12,7 +12,9 @@ class UISystem;
 // A Canvas below another Canvas is laid out as a plain element of its parent.
 class Canvas : public Component {
 public:
-    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+    // Expand: the reference resolution always fits inside the screen (the
+    // canvas grows along the longer axis), so nothing laid out for it is cut off.
+    enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, Expand };
 
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     Vector2 referenceResolution{1080.f, 1920.f};

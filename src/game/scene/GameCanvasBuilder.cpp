@@ -1,0 +1,481 @@
+#include "game/scene/GameCanvasBuilder.h"
+
+#include <string>
+#include <vector>
+
+#include "game/camera/CameraController.h"
+#include "game/camera/VirtualJoystick.h"
+#include "game/flow/Navigation.h"
+#include "game/level/CastleController.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrationManager.h"
+#include "game/ui/UICanvasAnimator.h"
+#include "game/ui/UICommon.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UIEnvironmentMap.h"
+#include "game/ui/UIFactory.h"
+#include "game/ui/UIInGame.h"
+#include "game/ui/UILevelInfo.h"
+#include "game/ui/UIMenu.h"
+#include "game/ui/UIPreGame.h"
+#include "game/ui/UISettings.h"
+#include "game/ui/UITutorial.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+
+namespace GameCanvasBuilder {
+namespace {
+
+// Anchors, by where an element hangs.
+constexpr Vector2 kTopLeft{0.f, 1.f}, kTop{0.5f, 1.f}, kTopRight{1.f, 1.f};
+constexpr Vector2 kLeft{0.f, 0.5f}, kCentre{0.5f, 0.5f}, kRight{1.f, 0.5f};
+constexpr Vector2 kBottomLeft{0.f, 0.f}, kBottom{0.5f, 0.f}, kBottomRight{1.f, 0.f};
+
+// Environment badge colours (meadow, desert, snow, night).
+const std::vector<Color> kEnvironmentColors{
+    {0.36f, 0.74f, 0.30f}, {0.93f, 0.70f, 0.32f}, {0.70f, 0.86f, 0.98f}, {0.22f, 0.24f, 0.52f}};
+
+template <class T>
+Ref<T> R(T& t) {
+    return Ref<T>(&t);
+}
+template <class T>
+Ref<T> R(T* t) {
+    return Ref<T>(t);
+}
+
+Canvas& MakeCanvas(Scene& scene, const char* name, int order, Transform* parent) {
+    GameObject& go = scene.CreateGameObject(name, parent);
+    go.AddComponent<RectTransform>();
+    Canvas& c = go.AddComponent<Canvas>();
+    c.scaleMode = Canvas::ScaleMode::Expand;
+    c.referenceResolution = {1080.f, 1920.f};
+    c.sortingOrder = order;
+    return c;
+}
+
+// The part of a screen clear of the notch and the gesture bar.
+Transform& SafeArea(const UIFactory& f, Transform& screen) {
+    return f.Stretch("SafeArea", screen, Vector4(0.f, kSafeBottom, 0.f, kSafeTop)).transform();
+}
+
+RectTransform& Screen(const UIFactory& f, const char* name, Transform& canvas) {
+    RectTransform& rt = f.Stretch(name, canvas);
+    rt.gameObject().AddComponent<CanvasGroup>();
+    return rt;
+}
+
+UIFactory::ButtonLook Round(UIFactory::ButtonLook look) {
+    look.round = true;
+    return look;
+}
+
+UIFactory::ButtonLook Neutral(std::string icon, std::string label = {}) {
+    UIFactory::ButtonLook l;
+    l.face = Palette::neutral;
+    l.lip = Palette::neutralDark;
+    l.labelColor = Palette::ink;
+    l.icon = std::move(icon);
+    l.label = std::move(label);
+    return l;
+}
+
+struct Built {
+    UIController* ui = nullptr;
+    Cam::CameraController* camera = nullptr;
+    GameObject* spectatorButton = nullptr;
+    GameObject* spectatorSection = nullptr;
+    VirtualJoystick* moveStick = nullptr;
+    VirtualJoystick* turnStick = nullptr;
+};
+
+void BuildMenu(const UIFactory& f, Transform& canvas, UIController& ui) {
+    RectTransform& screen = Screen(f, "Menu", canvas);
+    auto& menu = screen.gameObject().AddComponent<UIMenu>();
+    Image& bg = f.FullScreen("MenuBG", screen.transform(), Color(0.f, 0.f, 0.f, 0.1f));
+    bg.raycastTarget = false;
+    menu.menuBgImage = R(bg);
+    Transform& safe = SafeArea(f, screen.transform());
+
+    f.Label("Title", safe, kTop, {0.f, -200.f}, {960.f, 180.f}, "INKFIELD", 150, Palette::gold);
+    f.Label("Tagline", safe, kTop, {0.f, -360.f}, {900.f, 70.f}, "Draw your army. Win the battle!", 50);
+
+    // The level card: this level's number, the dots of the environment's five
+    // levels, and the environments on either side.
+    Image& card = f.Panel("LevelCard", safe, kTop, {0.f, -470.f}, {940.f, 290.f}, Palette::panel, 48);
+    card.raycastTarget = false;
+    auto& info = card.gameObject().AddComponent<UILevelInfo>();
+    info.currentLevel = R(f.Label("LevelText", card.transform(), kTop, {0.f, -24.f}, {600.f, 90.f}, "Level 1", 76));
+    Image& cur = f.Panel("CurrentEnv", card.transform(), kBottomLeft, {40.f, 36.f}, {130.f, 130.f},
+                         kEnvironmentColors[0], 0);
+    cur.sprite = f.Circle();
+    Image& next = f.Panel("NextEnv", card.transform(), kBottomRight, {-40.f, 36.f}, {130.f, 130.f},
+                          kEnvironmentColors[1], 0);
+    next.sprite = f.Circle();
+    menu.currentEnvImage = R(cur);
+    menu.nextEnvImage = R(next);
+    menu.environmentColors = kEnvironmentColors;
+    for (int i = 0; i < 5; ++i) {
+        const float x = -240.f + 120.f * static_cast<float>(i);
+        Image& dot = f.Panel("Dot" + std::to_string(i + 1), card.transform(), kBottom, {x, 70.f}, {64.f, 64.f},
+                             menu.nextIndicatorColor, 0);
+        dot.sprite = f.Circle();
+        dot.rectTransform()->SetPivot({0.5f, 0.5f});
+        dot.rectTransform()->SetAnchoredPosition({x, 101.f});
+        dot.raycastTarget = false;
+        menu.levelsIndiacatorImages.push_back(R(dot));
+    }
+    // Special levels: a crown over the dot of a boss level.
+    for (int i = 0; i < 3; ++i) {
+        const float x = -240.f + 120.f * static_cast<float>(i == 2 ? 4 : i == 1 ? 2 : 4);
+        Image& icon = f.Picture("SpecialLevel" + std::to_string(i), card.transform(), kBottom, {x, 130.f},
+                                {70.f, 70.f}, "star", Palette::gold);
+        menu.levelsIconImages.push_back(R(icon));
+    }
+
+    auto play = f.MakeButton("Play", safe, kBottom, {0.f, 380.f}, {640.f, 250.f}, UIFactory::Accent("play", "PLAY"));
+    menu.playButton = R(play.button);
+    auto shop = f.MakeButton("Shop", safe, kBottom, {0.f, 140.f}, {420.f, 160.f}, UIFactory::Secondary("shop", "SHOP"));
+    menu.shopButton = R(shop.button);
+    Image& badge = f.Panel("ShopBadge", shop.rect->transform(), kTopRight, {20.f, 20.f}, {70.f, 70.f},
+                           Palette::danger, 0);
+    badge.sprite = f.Circle();
+    badge.raycastTarget = false;
+    f.Label("Mark", badge.transform(), kCentre, {0.f, 0.f}, {60.f, 60.f}, "!", 52);
+    badge.gameObject().SetActive(false);
+    menu.unlockNotificationRect = R(badge.rectTransform());
+    auto settings =
+        f.MakeButton("Settings", safe, kTopLeft, {30.f, -10.f}, {150.f, 150.f}, Round(Neutral("gear")));
+    menu.settingsButton = R(settings.button);
+    ui.menuUI = R(menu);
+}
+
+void BuildPreGame(const UIFactory& f, Transform& canvas, UIController& ui) {
+    RectTransform& screen = Screen(f, "PreGame", canvas);
+    auto& hud = screen.gameObject().AddComponent<UIPreGame>();
+    Transform& safe = SafeArea(f, screen.transform());
+
+    auto home = f.MakeButton("Home", safe, kTopLeft, {30.f, -10.f}, {150.f, 150.f}, Round(Neutral("home")));
+    hud.homeButton = R(home.button);
+
+    // The ink bar: how much of the level's ink the army has used.
+    Image& inkPanel = f.Panel("InkBar", safe, kTop, {40.f, -20.f}, {600.f, 120.f}, Palette::panel, 60);
+    inkPanel.raycastTarget = false;
+    f.Picture("InkIcon", inkPanel.transform(), kLeft, {24.f, 0.f}, {80.f, 80.f}, "ink", Palette::white);
+    Image& track = f.Panel("Track", inkPanel.transform(), kLeft, {124.f, 0.f}, {440.f, 52.f},
+                           Color(1.f, 1.f, 1.f, 0.18f), 26);
+    track.raycastTarget = false;
+    Image& fill = f.Panel("Fill", track.transform(), kLeft, {0.f, 0.f}, {440.f, 52.f}, hud.startColor, 0);
+    fill.type = Image::Type::Filled;
+    fill.fillMethod = Image::FillMethod::Horizontal;
+    fill.SetFillAmount(0.f);
+    fill.raycastTarget = false;
+    hud.capBarRect = R(inkPanel.rectTransform());
+    hud.capBarFillImage = R(fill);
+
+    auto inkVideo = f.MakeButton("InkVideo", safe, kTop, {40.f, -170.f}, {400.f, 140.f},
+                                 UIFactory::Video("video", "+3 INK"));
+    hud.inkVideoAdButton = R(inkVideo.button);
+
+    // Go is the screen's main action, between the two ways to take strokes back.
+    const float rowY = kBottomPanelHeight - kSafeBottom + 60.f;
+    auto go = f.MakeButton("Go", safe, kBottom, {0.f, rowY}, {440.f, 210.f}, UIFactory::Accent("sword", "GO!"));
+    hud.goButton = R(go.button);
+    auto undo = f.MakeButton("Undo", safe, kBottom, {-350.f, rowY}, {200.f, 190.f}, UIFactory::Secondary("undo", "UNDO"));
+    hud.undoButton = R(undo.button);
+    auto clear =
+        f.MakeButton("Clear", safe, kBottom, {350.f, rowY}, {200.f, 190.f}, UIFactory::Secondary("clear", "CLEAR"));
+    hud.clearButton = R(clear.button);
+
+    // The hint over the drawing area until the first stroke.
+    Image& hint = f.Panel("DrawHere", safe, kBottom, {0.f, rowY + 300.f}, {720.f, 120.f},
+                          Color(0.07f, 0.11f, 0.22f, 0.6f), 60);
+    hint.raycastTarget = false;
+    f.Picture("Icon", hint.transform(), kLeft, {30.f, 0.f}, {80.f, 80.f}, "ink", Palette::gold);
+    f.Label("Text", hint.transform(), kCentre, {40.f, 0.f}, {560.f, 100.f}, "Draw your army here!", 60);
+    ui.drawHereText = R(hint.gameObject());
+    ui.preGameUI = R(hud);
+}
+
+void BuildInGame(const UIFactory& f, Transform& canvas, UIController& ui, Built& out) {
+    RectTransform& screen = Screen(f, "InGame", canvas);
+    auto& hud = screen.gameObject().AddComponent<UIInGame>();
+    Transform& safe = SafeArea(f, screen.transform());
+
+    // Both armies, in the sides' colours.
+    Image& counter = f.Panel("UnitCounter", safe, kTop, {0.f, -20.f}, {660.f, 140.f}, Palette::panel, 70);
+    counter.raycastTarget = false;
+    hud.gameUnitCounterRect = R(counter.rectTransform());
+    hud.gameUnitCounterCanvasGroup = R(counter.gameObject().AddComponent<CanvasGroup>());
+    Image& own = f.Panel("Own", counter.transform(), kLeft, {20.f, 0.f}, {100.f, 100.f}, Palette::playerSide, 0);
+    own.sprite = f.Circle();
+    f.Picture("Icon", own.transform(), kCentre, {0.f, 0.f}, {64.f, 64.f}, "shield", Palette::white);
+    hud.playerCountText = R(f.Label("PlayerCount", counter.transform(), kLeft, {130.f, 0.f}, {160.f, 100.f}, "0", 80,
+                                    Palette::white, TextAnchor::MiddleLeft));
+    f.Label("Vs", counter.transform(), kCentre, {0.f, 0.f}, {100.f, 80.f}, "VS", 52, Palette::gold);
+    Image& foe = f.Panel("Foe", counter.transform(), kRight, {-20.f, 0.f}, {100.f, 100.f}, Palette::enemySide, 0);
+    foe.sprite = f.Circle();
+    f.Picture("Icon", foe.transform(), kCentre, {0.f, 0.f}, {64.f, 64.f}, "sword", Palette::white);
+    hud.enemyCountText = R(f.Label("EnemyCount", counter.transform(), kRight, {-130.f, 0.f}, {160.f, 100.f}, "0",
+                                   80, Palette::white, TextAnchor::MiddleRight));
+
+    auto speed = f.MakeButton("Speed", safe, kBottomRight, {-30.f, 420.f}, {200.f, 200.f},
+                              UIFactory::Secondary("fast_forward", "1x"));
+    hud.fastForwardButton = R(speed.button);
+    hud.fastForwardRect = R(speed.rect);
+    hud.fastForwardImage = R(speed.icon);
+    hud.timeMultiplyValueText = R(speed.label);
+    hud.timeMultiplyText = R(f.Label("SpeedLabel", safe, kBottomRight, {-10.f, 640.f}, {300.f, 60.f},
+                                     "Speed it up!", 44));
+
+    auto spectate = f.MakeButton("Spectator", safe, kBottomLeft, {30.f, 420.f}, {200.f, 200.f},
+                                 UIFactory::Secondary("camera", "VIEW"));
+    hud.enterSpectatorModeButton = R(spectate.button);
+    out.spectatorButton = &spectate.button->gameObject();
+
+    // The spectator controls: the way back and two sticks at the bottom corners.
+    RectTransform& section = f.Stretch("SpectatorSection", safe);
+    auto back = f.MakeButton("SpectatorBack", section.transform(), kTopLeft, {30.f, -180.f}, {240.f, 140.f},
+                             Neutral("arrow_left", "BACK"));
+    hud.exitSpectatorModeButton = R(back.button);
+    auto stick = [&f, &section](const char* name, Vector2 anchor, Vector2 pos, const char* caption) {
+        Image& bg = f.Panel(name, section.transform(), anchor, pos, {320.f, 320.f}, Color(1.f, 1.f, 1.f, 0.22f), 0);
+        bg.sprite = f.Circle();
+        Image& knob = f.Panel("Knob", bg.transform(), kCentre, {0.f, 0.f}, {140.f, 140.f}, Color(1.f, 1.f, 1.f, 0.85f), 0);
+        knob.sprite = f.Circle();
+        knob.raycastTarget = false;
+        f.Label("Caption", bg.transform(), kTop, {0.f, 56.f}, {320.f, 50.f}, caption, 40);
+        auto& js = bg.gameObject().AddComponent<VirtualJoystick>();
+        js.bgImg = R(bg);
+        js.jsImg = R(knob);
+        return &js;
+    };
+    out.moveStick = stick("MoveStick", kBottomLeft, {40.f, 40.f}, "MOVE");
+    out.turnStick = stick("TurnStick", kBottomRight, {-40.f, 40.f}, "TURN");
+    section.gameObject().SetActive(false);
+    out.spectatorSection = &section.gameObject();
+
+    Image& card = f.Panel("Card", safe, kBottomLeft, {20.f, 20.f}, {360.f, 110.f}, Palette::panel, 55);
+    card.raycastTarget = false;
+    hud.cardRect = R(card.rectTransform());
+    hud.cardCanvasGroup = R(card.gameObject().AddComponent<CanvasGroup>());
+    auto& cardInfo = card.gameObject().AddComponent<UILevelInfo>();
+    cardInfo.currentLevel = R(f.Label("LevelText", card.transform(), kCentre, {0.f, 0.f}, {320.f, 90.f}, "Level 1", 56));
+
+    // The countdown display stays inert: nothing in the game counts down.
+    Image& timer = f.Panel("Timer", safe, kTopRight, {-30.f, -30.f}, {120.f, 120.f}, Palette::panel, 0);
+    timer.sprite = f.Circle();
+    timer.type = Image::Type::Filled;
+    timer.fillMethod = Image::FillMethod::Radial360;
+    hud.timerImage = R(timer);
+    hud.timerText = R(f.Label("TimerText", timer.transform(), kCentre, {0.f, 0.f}, {100.f, 80.f}, "", 48));
+    timer.gameObject().SetActive(false);
+    ui.inGameUI = R(hud);
+}
+
+void BuildTutorial(const UIFactory& f, Transform& canvas, UIController& ui) {
+    RectTransform& root = f.Stretch("Tutorial", canvas);
+    auto& tut = root.gameObject().AddComponent<UITutorial>();
+    Transform& safe = SafeArea(f, root.transform());
+    auto hint = [&f, &safe](const char* name, Vector2 anchor, Vector2 pos, const char* icon, const char* text) {
+        Image& box = f.Panel(name, safe, anchor, pos, {860.f, 170.f}, Palette::panelLight, 50);
+        box.raycastTarget = false;
+        f.Picture("Icon", box.transform(), kLeft, {30.f, 0.f}, {110.f, 110.f}, icon, Palette::secondary);
+        f.Label("Text", box.transform(), kRight, {-30.f, 0.f}, {660.f, 140.f}, text, 54, Palette::ink,
+                TextAnchor::MiddleLeft);
+        return R(box.gameObject());
+    };
+    const float goRow = kBottomPanelHeight - kSafeBottom + 60.f;
+    tut.step1Tutorial = hint("Step1", kCentre, {0.f, 120.f}, "ink", "Drag your finger over the ground to draw soldiers");
+    tut.step2Tutorial = hint("Step2", kBottom, {0.f, goRow + 260.f}, "sword", "Tap GO! and watch them fight");
+    tut.step3Tutorial = hint("Step3", kTop, {0.f, -200.f}, "fast_forward", "Tap the arrows to speed up the battle");
+    ui.tutorialUI = R(tut);
+}
+
+void BuildSettings(const UIFactory& f, Transform& canvas, UIController& ui) {
+    RectTransform& root = f.Stretch("SettingsScreen", canvas);
+    auto& settings = root.gameObject().AddComponent<UISettings>();
+    Image& backdrop = f.FullScreen("Backdrop", root.transform(), Color(0.02f, 0.04f, 0.1f, 0.72f));
+    settings.panelImage = R(backdrop.gameObject().AddComponent<CanvasGroup>());
+    Image& box = f.Panel("Box", root.transform(), kCentre, {0.f, 0.f}, {880.f, 980.f}, Palette::panelLight, 60);
+    settings.popupBoxRect = R(box.rectTransform());
+    f.Label("Title", box.transform(), kTop, {0.f, -50.f}, {700.f, 120.f}, "SETTINGS", 90, Palette::ink);
+    auto toggle = [&f, &box](const char* name, float y, const char* icon, const char* text) {
+        UIFactory::ButtonLook look = UIFactory::Secondary(icon, text);
+        look.face = Palette::accent;
+        look.lip = Palette::accentDark;
+        look.fontSize = 64;
+        return f.MakeButton(name, box.transform(), kTop, {0.f, y}, {680.f, 180.f}, look);
+    };
+    auto sound = toggle("SoundToggle", -230.f, "sound_on", "Sound: On");
+    settings.soundToggleButton = R(sound.button);
+    settings.soundText = R(sound.label);
+    settings.soundIcon = R(sound.icon);
+    auto vib = toggle("VibrationToggle", -450.f, "vibration", "Vibration: On");
+    settings.vibrationToggleButton = R(vib.button);
+    settings.vibrationText = R(vib.label);
+    settings.vibrationIcon = R(vib.icon);
+    settings.versionText =
+        R(f.Label("Version", box.transform(), kBottom, {0.f, 50.f}, {600.f, 60.f}, "Version", 40, Palette::ink));
+    UIFactory::ButtonLook close = Round(Neutral("close"));
+    close.face = Palette::danger;
+    close.lip = Palette::dangerDark;
+    close.labelColor = Palette::white;
+    auto closeButton = f.MakeButton("SettingsClose", box.transform(), kTopRight, {30.f, 30.f}, {150.f, 150.f}, close);
+    settings.closeButton = R(closeButton.button);
+    ui.settingsUI = R(settings);
+}
+
+void BuildCommon(const UIFactory& f, Transform& canvas, Transform& coverCanvas, UIController& ui) {
+    RectTransform& root = f.Stretch("Common", canvas);
+    auto& common = root.gameObject().AddComponent<UICommon>();
+    Transform& safe = SafeArea(f, root.transform());
+
+    // The coin balance, top right on every screen but the battle.
+    Image& coins = f.Panel("Coins", safe, kTopRight, {-30.f, -20.f}, {340.f, 120.f}, Palette::panel, 60);
+    coins.raycastTarget = false;
+    f.Picture("CoinIcon", coins.transform(), kLeft, {14.f, 0.f}, {96.f, 96.f}, "coin", Palette::gold);
+    f.Label("Balance", coins.transform(), kRight, {-30.f, 0.f}, {200.f, 100.f}, "0", 68, Palette::white,
+            TextAnchor::MiddleRight);
+    common.gameCurrencyBalance = R(coins.gameObject());
+
+    // The deploy buttons' panel along the bottom edge; it slides away in battle.
+    const float height = kBottomPanelHeight + kSafeBottom;
+    RectTransform& bottom = RectTransform::Create(f.scene(), "BottomPanel", &root.transform());
+    bottom.SetAnchors({0.f, 0.f}, {1.f, 0.f});
+    bottom.SetPivot({0.5f, 0.f});
+    bottom.SetSizeDelta({0.f, height});
+    Image& strip = bottom.gameObject().AddComponent<Image>();
+    strip.color = Palette::panel;
+    strip.sprite = f.Rounded(48);
+    strip.type = Image::Type::Sliced;
+    RectTransform& holder = RectTransform::Create(f.scene(), "DeployButtons", &bottom.transform());
+    holder.SetAnchors({0.f, 1.f}, {0.f, 1.f});
+    holder.SetPivot({0.f, 1.f});
+    holder.SetSizeDelta({1400.f, kBottomPanelHeight});
+    common.buttomRect = R(bottom);
+    common.deployButtonsHolderRect = R(holder);
+    common.bottomDownY = -height;
+
+    auto gift = f.MakeButton("Gift", safe, kBottomRight, {-30.f, kBottomPanelHeight - kSafeBottom + 300.f},
+                             {170.f, 170.f}, Round(UIFactory::Secondary("gift", "")));
+    gift.face->color = Palette::gold;
+    gift.button->gameObject().GetComponent<Image>()->color = Palette::goldDark;
+    common.giftScrollButton = R(gift.button);
+    common.giftButtonBgImage = R(gift.face);
+
+    // The loading cover, on its own canvas above every screen.
+    Image& cover = f.FullScreen("LoadingCover", coverCanvas, Color(0.07f, 0.11f, 0.22f, 1.f));
+    f.Label("Title", cover.transform(), kCentre, {0.f, 120.f}, {960.f, 180.f}, "INKFIELD", 150, Palette::gold);
+    f.Label("Loading", cover.transform(), kCentre, {0.f, -60.f}, {700.f, 80.f}, "Loading...", 56);
+    common.m_FadeImage = R(cover);
+    ui.commonUI = R(common);
+}
+
+void BuildCameraRig(Scene& scene, Built& out) {
+    GameObject& rig = scene.CreateGameObject("CameraController");
+    auto& cam = rig.AddComponent<Cam::CameraController>();
+    if (GameObject* pivot = scene.Find("MainCamParent")) {
+        cam.mainCamParent = R(*pivot);
+        cam.mainCamera = R(pivot->GetComponentInChildren<Camera>(true));
+    }
+    GameObject& holder = scene.CreateGameObject("SpectatorCamHolder");
+    GameObject& pivot = scene.CreateGameObject("SpectatorCamParent", &holder.transform());
+    pivot.transform().SetPosition({0.f, 0.f, -20.f});
+    GameObject& specCam = scene.CreateGameObject("Spectator Camera", &pivot.transform());
+    specCam.transform().SetLocalPosition({0.f, 14.f, -22.f});
+    specCam.transform().SetLocalEulerAngles({30.f, 0.f, 0.f});
+    auto& camera = specCam.AddComponent<Camera>();
+    camera.fieldOfView = 60.f;
+    camera.farClipPlane = 400.f;
+    holder.SetActive(false);
+    cam.spectatorCamHolder = R(holder);
+    cam.spectatorCamParent = R(pivot);
+    cam.spectatorCam = R(specCam);
+    cam.spectatorCamera = R(camera);
+    out.camera = &cam;
+}
+
+// The drawing area's edge, on the ground: where the army may stand.
+GameObject& BuildDrawAreaLine(Scene& scene) {
+    GameObject& go = scene.CreateGameObject("DrawAreaLine");
+    auto& line = go.AddComponent<LineRenderer>();
+    line.SetPositions({{-10.f, 0.08f, -12.f}, {10.f, 0.08f, -12.f}, {10.f, 0.08f, -45.f}, {-10.f, 0.08f, -45.f}});
+    line.loop = true;
+    line.SetWidth(0.25f);
+    line.SetColor(Color(1.f, 1.f, 1.f, 0.75f));
+    return go;
+}
+
+}  // namespace
+
+void Build(Scene& scene) {
+    UIFactory f(scene);
+    GameObject& root = scene.CreateGameObject("UI");
+    root.SetActive(false);
+
+    GameObject& services = scene.CreateGameObject("Services", &root.transform());
+    services.AddComponent<AudioSource>();
+    services.AddComponent<SoundManager>();
+    services.AddComponent<VibrationManager>();
+    scene.CreateGameObject("CastleController", &root.transform()).AddComponent<CastleController>();
+
+    Canvas& game = MakeCanvas(scene, "GameCanvas", kGameCanvasOrder, &root.transform());
+    Canvas& cover = MakeCanvas(scene, "CoverCanvas", kCoverCanvasOrder, &root.transform());
+    GameObject& uiObject = scene.CreateGameObject("UIController", &root.transform());
+    auto& ui = uiObject.AddComponent<UIController>();
+    ui.gameCanvas = R(game);
+
+    Built built;
+    BuildCameraRig(scene, built);
+    Transform& c = game.transform();
+    BuildMenu(f, c, ui);
+    BuildPreGame(f, c, ui);
+    BuildInGame(f, c, ui, built);
+    BuildCommon(f, c, cover.transform(), ui);
+    BuildTutorial(f, c, ui);
+    BuildSettings(f, c, ui);
+    GameObject& map = f.Stretch("EnvironmentMap", c).gameObject();
+    ui.environmentMapUI = R(map.AddComponent<UIEnvironmentMap>());
+
+    auto& anim = game.gameObject().AddComponent<UICanvasAnimator>();
+    anim.menu = R(ui.menuUI->gameObject());
+    anim.preGame = R(ui.preGameUI->gameObject());
+    anim.inGame = R(ui.inGameUI->gameObject());
+    ui.canvasAnim = R(anim);
+    ui.lineCanvas = R(BuildDrawAreaLine(scene));
+
+    Cam::CameraController& cam = *built.camera;
+    cam.cameraMoverJs = R(built.moveStick);
+    cam.cameraRotatorJs = R(built.turnStick);
+    cam.spectatorModeButton = R(built.spectatorButton);
+    cam.spectatorSection = R(built.spectatorSection);
+    root.SetActive(true);
+}
+
+void StyleLoadingCover(Navigation& navigation, GameObject& canvas, GameObject& panel) {
+    canvas.AddComponent<RectTransform>();
+    Canvas& c = canvas.AddComponent<Canvas>();
+    c.scaleMode = Canvas::ScaleMode::Expand;
+    c.sortingOrder = kNavigationCanvasOrder;
+    RectTransform& rt = panel.AddComponent<RectTransform>();
+    rt.Stretch();
+    Image& img = panel.AddComponent<Image>();
+    img.color = Color(0.07f, 0.11f, 0.22f, 0.f);
+    Ref<Image> ref(&img);
+    navigation.applyPanelAlpha = [ref](float a) {
+        if (ref) ref->SetAlpha(a);
+    };
+}
+
+}  // namespace GameCanvasBuilder

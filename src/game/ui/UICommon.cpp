@@ -1,0 +1,173 @@
+#include "game/ui/UICommon.h"
+
+#include <string>
+
+#include "game/flow/AddressableController.h"
+#include "game/flow/GlobalData.h"
+#include "game/level/CastleController.h"
+#include "game/ui/UIController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UITween.h"
+
+void UICommon::Awake() {
+    if (giftScrollButton) giftScrollButton->onClick.Add([this] { GiftButtonAction(); });
+    FadeFG(1.f);
+    UpdateCurrencyMenualy();
+    ShowGiftButton(false);
+}
+
+void UICommon::OnEnable() {
+    m_subs.emplace_back(UIController::OnMenuUIOpen, [this] { OnMenuOpen(); });
+    m_subs.emplace_back(UIController::OnPreGameUIOpen, [this] { OnPreGameOpen(); });
+    m_subs.emplace_back(UIController::OnGameUIOpen, [this] { OnGameOpen(); });
+    m_subs.emplace_back(UIController::OnGameOverUIOpen, [this] { OnGameOverOpen(); });
+    m_subs.emplace_back(AddressableController::OnEnvironmentIsLoaded, [this] { StepDone(Environment); });
+    m_subs.emplace_back(AddressableController::OnLevelIsLoaded, [this] { StepDone(Level); });
+    m_subs.emplace_back(AddressableController::OnPlayersDoneLoaded, [this] { StepDone(Players); });
+    m_subs.emplace_back(AddressableController::OnWallsDoneLoaded, [this] { StepDone(Walls); });
+    m_subs.emplace_back(AddressableController::OnEnvironmentMapSpawned, [this] { StepDone(Map); });
+    m_subs.emplace_back(CastleController::OnCastleSpawn, [this] { StepDone(Castle); });
+    AnimateButtomRect(false, 0.5f);
+}
+
+void UICommon::OnDisable() { m_subs.clear(); }
+
+bool* UICommon::Flag(Step s) {
+    switch (s) {
+        case Environment: return &isEnvDoneLoading;
+        case Level: return &isLevelDoneLoading;
+        case Players: return &isPlayersDoneLoading;
+        case Walls: return &isWallsDoneLoading;
+        case Castle: return &isCastleDoneLoading;
+        case Map: return &isMapDoneLoading;
+        default: return nullptr;
+    }
+}
+
+void UICommon::StepDone(Step s) {
+    if (bool* f = Flag(s)) *f = true;
+    CheckLoaded();
+}
+
+std::vector<std::string> UICommon::MissingSteps() const {
+    std::vector<std::string> out;
+    const bool flags[StepCount] = {isEnvDoneLoading,   isLevelDoneLoading, isPlayersDoneLoading,
+                                   isWallsDoneLoading, isCastleDoneLoading, isMapDoneLoading};
+    for (int i = 0; i < StepCount; ++i)
+        if (!flags[i]) out.emplace_back(kStepEvents[i]);
+    return out;
+}
+
+void UICommon::CheckLoaded() {
+    if (m_coverLifting || !MissingSteps().empty()) return;
+    LiftCover();
+}
+
+void UICommon::LiftCover() {
+    m_coverLifting = true;
+    FadeFG(0.f);
+}
+
+void UICommon::Update() {
+    if (m_coverLifting) return;
+    // Never a black screen for good: a step that never reports is named in the log, and the game shows.
+    m_coverClock += Time::unscaledDeltaTime();
+    if (m_coverClock < kCoverTimeout || m_timedOut) return;
+    m_timedOut = true;
+    std::string missing;
+    for (const std::string& s : MissingSteps()) missing += (missing.empty() ? "" : ", ") + s;
+    Log::Error("loading cover: still waiting after {:.0f} s for {}; lifting it", kCoverTimeout, missing);
+    LiftCover();
+}
+
+void UICommon::FadeFG(float alpha) {
+    Image* cover = m_FadeImage.get();
+    if (!cover) {
+        if (alpha == 0.f) {
+            m_coverLifted = true;
+            AddressableController::OnDoneLoadingEverything.Raise();
+        }
+        return;
+    }
+    cover->gameObject().SetActive(true);
+    TweenSystem::Of(gameObject()).Kill(cover);
+    if (alpha > 0.f) {
+        // Covering is at once: nothing of the scene may show before it has loaded.
+        cover->SetAlpha(alpha);
+        return;
+    }
+    Ref<UICommon> self(this);
+    UITween::Fade(*cover, 0.f, 0.2f).SetUpdate(TweenUpdate::Unscaled).OnComplete([self] {
+        UICommon* c = self.get();
+        if (!c) return;
+        if (Image* img = c->m_FadeImage.get()) img->gameObject().SetActive(false);
+        c->m_coverLifted = true;
+        AddressableController::OnDoneLoadingEverything.Raise();
+    });
+}
+
+void UICommon::UpdateCurrencyMenualy() {
+    if (GameObject* b = gameCurrencyBalance.get()) b->SetActive(true);
+}
+
+void UICommon::AnimateButtomRect(bool goUp, float time) {
+    RectTransform* r = buttomRect.get();
+    if (!r) return;
+    r->gameObject().SetActive(true);
+    TweenSystem::Of(gameObject()).Kill(r);
+    Ref<RectTransform> ref(r);
+    UITween::AnchorPosY(*r, goUp ? 0.f : bottomDownY, time).SetEase(Ease::OutQuad).OnComplete([ref] {
+        if (ref && GlobalData::isInGamePlay) ref->gameObject().SetActive(false);
+    });
+}
+
+void UICommon::Scroll(int index, std::function<void(bool)> isDone) {
+    RectTransform* strip = deployButtonsHolderRect.get();
+    if (!strip) {
+        if (isDone) isDone(true);
+        return;
+    }
+    UITween::AnchorPosX(*strip, ScrollX(index), 0.2f).OnComplete([isDone = std::move(isDone)] {
+        if (isDone) isDone(true);
+    });
+}
+
+void UICommon::ShowGiftButton(bool status) {
+    Button* gift = giftScrollButton.get();
+    if (!gift) return;
+    gift->gameObject().SetActive(status);
+    scrollButtonTweener.Kill();
+    Image* bg = giftButtonBgImage.get();
+    if (!bg) return;
+    bg->transform().SetLocalScale(Vector3(1.f));
+    if (status)
+        scrollButtonTweener =
+            TweenSystem::Of(gameObject()).Scale(bg->transform(), 1.15f, 1.f).SetLoops(-1, LoopType::Yoyo);
+}
+
+void UICommon::GiftButtonAction() { ShowGiftButton(false); }
+
+void UICommon::OnMenuOpen() { isInDrawScreen = false; }
+
+void UICommon::OnPreGameOpen() {
+    isInDrawScreen = true;
+    ShowGiftButton(GlobalData::IsToGiveRewardUnit());
+}
+
+void UICommon::OnGameOpen() {
+    ShowGiftButton(false);
+    if (gameCurrencyBalance) gameCurrencyBalance->SetActive(false);
+    isInDrawScreen = false;
+    AnimateButtomRect(false, 0.5f);
+}
+
+void UICommon::OnGameOverOpen() {
+    if (gameCurrencyBalance) gameCurrencyBalance->SetActive(true);
+    isInDrawScreen = false;
+}

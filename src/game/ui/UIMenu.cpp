@@ -1,0 +1,155 @@
+#include "game/ui/UIMenu.h"
+
+#include <cmath>
+
+#include "game/flow/Controller.h"
+#include "game/flow/EnvironmentController.h"
+#include "game/flow/GameController.h"
+#include "game/flow/GlobalData.h"
+#include "game/flow/LevelController.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrationManager.h"
+#include "game/ui/UIController.h"
+#include "platform/core/GameObject.h"
+#include "platform/tween/TweenSystem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UITween.h"
+
+namespace {
+UIController* Ui() {
+    Controller* c = Controller::self();
+    return c ? c->uiController() : nullptr;
+}
+}  // namespace
+
+void UIMenu::Awake() {
+    if (playButton) playButton->onClick.Add([this] { PlayButtonAction(); });
+    if (shopButton) shopButton->onClick.Add([this] { ShopButtonAction(); });
+    if (settingsButton) settingsButton->onClick.Add([this] { SettingsButtonAction(); });
+}
+
+void UIMenu::Start() {
+    Controller* c = Controller::self();
+    environmentController = c ? c->environmentController() : nullptr;
+    currentLevelIndex = LevelController::GetCurrentLevelIndex() + 1;
+    ShowEnvironmentIcons();
+    ShowLevelDots();
+    ShowSpecialLevelIcon();
+    if (topLevelInfo) topLevelInfo->SetActive(false);
+}
+
+void UIMenu::ShowEnvironmentIcons() {
+    const int total = environmentController ? environmentController->TotalEnvironmentCount() : 0;
+    const int e = EnvironmentController::GetCurrentEnvironmentIndex();
+    const int next = e + 1 >= total ? 0 : e + 1;
+    auto paint = [this](Image* img, int index) {
+        if (!img || index < 0 || index >= static_cast<int>(environmentColors.size())) return;
+        img->color = environmentColors[static_cast<size_t>(index)];
+    };
+    paint(currentEnvImage.get(), e);
+    paint(nextEnvImage.get(), next);
+}
+
+int UIMenu::CurrentDot(int levelNumber, int dotCount) {
+    if (dotCount <= 0) return 0;
+    const int p = levelNumber % dotCount;
+    return p == 0 ? dotCount : p;
+}
+
+void UIMenu::ShowLevelDots() {
+    const int n = static_cast<int>(levelsIndiacatorImages.size());
+    if (n == 0) return;
+    const int p = CurrentDot(currentLevelIndex, n);
+    TweenSystem& tweens = TweenSystem::Of(gameObject());
+    for (int i = 1; i <= n; ++i) {
+        Image* dot = levelsIndiacatorImages[static_cast<size_t>(i - 1)].get();
+        if (!dot) continue;
+        if (i < p) {
+            UITween::Colour(*dot, previousIndicatorColor, 0.2f);
+        } else if (i == p) {
+            UITween::Colour(*dot, currentIndicatorColor, 0.2f);
+            tweens.Scale(dot->transform(), 1.3f, 0.2f).SetDelay(1.f);
+        } else {
+            UITween::Colour(*dot, nextIndicatorColor, 0.1f);
+        }
+    }
+}
+
+UIMenu::LevelIcon UIMenu::SpecialLevelIcon(int e, int a) {
+    struct Row {
+        int e, a, slot, sprite;
+    };
+    static constexpr Row rows[] = {{0, 1, 2, 0}, {0, 6, 0, 0}, {1, 2, 1, 0}, {1, 7, 0, 0},
+                                   {2, 3, 0, 1}, {3, 4, 0, 1}, {4, 5, 1, 1}};
+    for (const Row& r : rows)
+        if (r.e == e && r.a == a) return {r.slot, r.sprite};
+    return {};
+}
+
+void UIMenu::ShowSpecialLevelIcon() {
+    for (auto& icon : levelsIconImages)
+        if (icon) icon->gameObject().SetActive(false);
+    const int total = environmentController ? environmentController->TotalEnvironmentCount() : 0;
+    if (total <= 0) return;
+    const int a = static_cast<int>(std::ceil(static_cast<float>(currentLevelIndex) / static_cast<float>(total)));
+    const LevelIcon icon = SpecialLevelIcon(EnvironmentController::GetCurrentEnvironmentIndex(), a);
+    if (icon.slot < 0 || icon.slot >= static_cast<int>(levelsIconImages.size())) return;
+    if (Image* img = levelsIconImages[static_cast<size_t>(icon.slot)].get()) img->gameObject().SetActive(true);
+}
+
+void UIMenu::FadeBG(float alpha) {
+    Image* bg = menuBgImage.get();
+    if (!bg) return;
+    bg->gameObject().SetActive(true);
+    TweenSystem::Of(gameObject()).Kill(bg);
+    Ref<Image> ref(bg);
+    UITween::Fade(*bg, alpha, 0.2f).OnComplete([ref, alpha] {
+        if (alpha == 0.f && ref) ref->gameObject().SetActive(false);
+    });
+}
+
+void UIMenu::Notification(bool status) {
+    if (unlockNotificationRect) unlockNotificationRect->gameObject().SetActive(status);
+    if (unlockParticleSystem) unlockParticleSystem->SetActive(status);
+}
+
+void UIMenu::PlayButtonAction() {
+    if (m_IsButtonPressed) return;
+    m_IsButtonPressed = true;
+    // A second Play during the drawing stage would restart its set-up.
+    if (GlobalData::isInGamePlay || GlobalData::isInGameOver || GlobalData::isInPreGame) return;
+    SoundManager::PlayButtonSound();
+    VibrationManager::HapticLight();
+    if (Controller* c = Controller::self())
+        if (GameController* gc = c->gameController()) gc->DoPlay();
+    m_IsButtonPressed = false;
+}
+
+void UIMenu::ShopButtonAction() {
+    if (m_IsButtonPressed) return;
+    m_IsButtonPressed = true;
+    SoundManager::PlayButtonSound();
+    Ref<UIMenu> self(this);
+    auto release = [self](bool) {
+        if (self) self->m_IsButtonPressed = false;
+    };
+    if (UIController* ui = Ui())
+        ui->OpenShop(release);
+    else
+        release(true);
+}
+
+void UIMenu::SettingsButtonAction() {
+    if (m_IsButtonPressed) return;
+    m_IsButtonPressed = true;
+    SoundManager::PlayButtonSound();
+    Ref<UIMenu> self(this);
+    auto release = [self](bool) {
+        if (self) self->m_IsButtonPressed = false;
+    };
+    if (UIController* ui = Ui())
+        ui->OpenSettigs(release);
+    else
+        release(true);
+}
