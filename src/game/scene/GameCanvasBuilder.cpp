@@ -82,9 +82,9 @@ UIFactory::ButtonLook Round(UIFactory::ButtonLook look) {
 
 UIFactory::ButtonLook Neutral(std::string icon, std::string label = {}) {
     UIFactory::ButtonLook l;
-    l.face = Palette::neutral;
-    l.lip = Palette::neutralDark;
-    l.labelColor = Palette::ink;
+    l.face = UIColors::neutral;
+    l.lip = UIColors::neutralDark;
+    l.labelColor = UIColors::ink;
     l.icon = std::move(icon);
     l.label = std::move(label);
     return l;
@@ -107,12 +107,12 @@ void BuildMenu(const UIFactory& f, Transform& canvas, UIController& ui) {
     menu.menuBgImage = R(bg);
     Transform& safe = SafeArea(f, screen.transform());
 
-    f.Label("Title", safe, kTop, {0.f, -200.f}, {960.f, 180.f}, "INKFIELD", 150, Palette::gold);
+    f.Label("Title", safe, kTop, {0.f, -200.f}, {960.f, 180.f}, "INKFIELD", 150, UIColors::gold);
     f.Label("Tagline", safe, kTop, {0.f, -360.f}, {900.f, 70.f}, "Draw your army. Win the battle!", 50);
 
     // The level card: this level's number, the dots of the environment's five
     // levels, and the environments on either side.
-    Image& card = f.Panel("LevelCard", safe, kTop, {0.f, -470.f}, {940.f, 290.f}, Palette::panel, 48);
+    Image& card = f.Panel("LevelCard", safe, kTop, {0.f, -470.f}, {940.f, 290.f}, UIColors::panel, 48);
     card.raycastTarget = false;
     auto& info = card.gameObject().AddComponent<UILevelInfo>();
     info.currentLevel = R(f.Label("LevelText", card.transform(), kTop, {0.f, -24.f}, {600.f, 90.f}, "Level 1", 76));
@@ -139,7 +139,7 @@ void BuildMenu(const UIFactory& f, Transform& canvas, UIController& ui) {
     for (int i = 0; i < 3; ++i) {
         const float x = -240.f + 120.f * static_cast<float>(i == 2 ? 4 : i == 1 ? 2 : 4);
         Image& icon = f.Picture("SpecialLevel" + std::to_string(i), card.transform(), kBottom, {x, 130.f},
-                                {70.f, 70.f}, "star", Palette::gold);
+                                {70.f, 70.f}, "star", UIColors::gold);
         menu.levelsIconImages.push_back(R(icon));
     }
 
@@ -148,7 +148,7 @@ void BuildMenu(const UIFactory& f, Transform& canvas, UIController& ui) {
     auto shop = f.MakeButton("Shop", safe, kBottom, {0.f, 140.f}, {420.f, 160.f}, UIFactory::Secondary("shop", "SHOP"));
     menu.shopButton = R(shop.button);
     Image& badge = f.Panel("ShopBadge", shop.rect->transform(), kTopRight, {20.f, 20.f}, {70.f, 70.f},
-                           Palette::danger, 0);
+                           UIColors::danger, 0);
     badge.sprite = f.Circle();
     badge.raycastTarget = false;
     f.Label("Mark", badge.transform(), kCentre, {0.f, 0.f}, {60.f, 60.f}, "!", 52);
@@ -169,13 +169,14 @@ void BuildPreGame(const UIFactory& f, Transform& canvas, UIController& ui) {
     hud.homeButton = R(home.button);
 
     // The ink bar: how much of the level's ink the army has used.
-    Image& inkPanel = f.Panel("InkBar", safe, kTop, {40.f, -20.f}, {600.f, 120.f}, Palette::panel, 60);
+    // Between Home and the coins, so the enemy beyond stays in sight.
+    Image& inkPanel = f.Panel("InkBar", safe, kTopLeft, {204.f, -20.f}, {482.f, 120.f}, UIColors::panel, 60);
     inkPanel.raycastTarget = false;
-    f.Picture("InkIcon", inkPanel.transform(), kLeft, {24.f, 0.f}, {80.f, 80.f}, "ink", Palette::white);
-    Image& track = f.Panel("Track", inkPanel.transform(), kLeft, {124.f, 0.f}, {440.f, 52.f},
+    f.Picture("InkIcon", inkPanel.transform(), kLeft, {24.f, 0.f}, {80.f, 80.f}, "ink", UIColors::white);
+    Image& track = f.Panel("Track", inkPanel.transform(), kLeft, {110.f, 0.f}, {340.f, 52.f},
                            Color(1.f, 1.f, 1.f, 0.18f), 26);
     track.raycastTarget = false;
-    Image& fill = f.Panel("Fill", track.transform(), kLeft, {0.f, 0.f}, {440.f, 52.f}, hud.startColor, 0);
+    Image& fill = f.Panel("Fill", track.transform(), kLeft, {0.f, 0.f}, {340.f, 52.f}, hud.startColor, 0);
     fill.type = Image::Type::Filled;
     fill.fillMethod = Image::FillMethod::Horizontal;
     fill.SetFillAmount(0.f);
@@ -183,7 +184,7 @@ void BuildPreGame(const UIFactory& f, Transform& canvas, UIController& ui) {
     hud.capBarRect = R(inkPanel.rectTransform());
     hud.capBarFillImage = R(fill);
 
-    auto inkVideo = f.MakeButton("InkVideo", safe, kTop, {40.f, -170.f}, {400.f, 140.f},
+    auto inkVideo = f.MakeButton("InkVideo", safe, kTopLeft, {245.f, -170.f}, {400.f, 140.f},
                                  UIFactory::Video("video", "+3 INK"));
     hud.inkVideoAdButton = R(inkVideo.button);
 
@@ -201,7 +202,7 @@ void BuildPreGame(const UIFactory& f, Transform& canvas, UIController& ui) {
     Image& hint = f.Panel("DrawHere", safe, kBottom, {0.f, rowY + 300.f}, {720.f, 120.f},
                           Color(0.07f, 0.11f, 0.22f, 0.6f), 60);
     hint.raycastTarget = false;
-    f.Picture("Icon", hint.transform(), kLeft, {30.f, 0.f}, {80.f, 80.f}, "ink", Palette::gold);
+    f.Picture("Icon", hint.transform(), kLeft, {30.f, 0.f}, {80.f, 80.f}, "ink", UIColors::gold);
     f.Label("Text", hint.transform(), kCentre, {40.f, 0.f}, {560.f, 100.f}, "Draw your army here!", 60);
     ui.drawHereText = R(hint.gameObject());
     ui.preGameUI = R(hud);
@@ -213,21 +214,21 @@ void BuildInGame(const UIFactory& f, Transform& canvas, UIController& ui, Built&
     Transform& safe = SafeArea(f, screen.transform());
 
     // Both armies, in the sides' colours.
-    Image& counter = f.Panel("UnitCounter", safe, kTop, {0.f, -20.f}, {660.f, 140.f}, Palette::panel, 70);
+    Image& counter = f.Panel("UnitCounter", safe, kTop, {0.f, -20.f}, {660.f, 140.f}, UIColors::panel, 70);
     counter.raycastTarget = false;
     hud.gameUnitCounterRect = R(counter.rectTransform());
     hud.gameUnitCounterCanvasGroup = R(counter.gameObject().AddComponent<CanvasGroup>());
-    Image& own = f.Panel("Own", counter.transform(), kLeft, {20.f, 0.f}, {100.f, 100.f}, Palette::playerSide, 0);
+    Image& own = f.Panel("Own", counter.transform(), kLeft, {20.f, 0.f}, {100.f, 100.f}, UIColors::playerSide, 0);
     own.sprite = f.Circle();
-    f.Picture("Icon", own.transform(), kCentre, {0.f, 0.f}, {64.f, 64.f}, "shield", Palette::white);
+    f.Picture("Icon", own.transform(), kCentre, {0.f, 0.f}, {64.f, 64.f}, "shield", UIColors::white);
     hud.playerCountText = R(f.Label("PlayerCount", counter.transform(), kLeft, {130.f, 0.f}, {160.f, 100.f}, "0", 80,
-                                    Palette::white, TextAnchor::MiddleLeft));
-    f.Label("Vs", counter.transform(), kCentre, {0.f, 0.f}, {100.f, 80.f}, "VS", 52, Palette::gold);
-    Image& foe = f.Panel("Foe", counter.transform(), kRight, {-20.f, 0.f}, {100.f, 100.f}, Palette::enemySide, 0);
+                                    UIColors::white, TextAnchor::MiddleLeft));
+    f.Label("Vs", counter.transform(), kCentre, {0.f, 0.f}, {100.f, 80.f}, "VS", 52, UIColors::gold);
+    Image& foe = f.Panel("Foe", counter.transform(), kRight, {-20.f, 0.f}, {100.f, 100.f}, UIColors::enemySide, 0);
     foe.sprite = f.Circle();
-    f.Picture("Icon", foe.transform(), kCentre, {0.f, 0.f}, {64.f, 64.f}, "sword", Palette::white);
+    f.Picture("Icon", foe.transform(), kCentre, {0.f, 0.f}, {64.f, 64.f}, "sword", UIColors::white);
     hud.enemyCountText = R(f.Label("EnemyCount", counter.transform(), kRight, {-130.f, 0.f}, {160.f, 100.f}, "0",
-                                   80, Palette::white, TextAnchor::MiddleRight));
+                                   80, UIColors::white, TextAnchor::MiddleRight));
 
     auto speed = f.MakeButton("Speed", safe, kBottomRight, {-30.f, 420.f}, {200.f, 200.f},
                               UIFactory::Secondary("fast_forward", "1x"));
@@ -265,7 +266,7 @@ void BuildInGame(const UIFactory& f, Transform& canvas, UIController& ui, Built&
     section.gameObject().SetActive(false);
     out.spectatorSection = &section.gameObject();
 
-    Image& card = f.Panel("Card", safe, kBottomLeft, {20.f, 20.f}, {360.f, 110.f}, Palette::panel, 55);
+    Image& card = f.Panel("Card", safe, kBottomLeft, {20.f, 20.f}, {360.f, 110.f}, UIColors::panel, 55);
     card.raycastTarget = false;
     hud.cardRect = R(card.rectTransform());
     hud.cardCanvasGroup = R(card.gameObject().AddComponent<CanvasGroup>());
@@ -273,7 +274,7 @@ void BuildInGame(const UIFactory& f, Transform& canvas, UIController& ui, Built&
     cardInfo.currentLevel = R(f.Label("LevelText", card.transform(), kCentre, {0.f, 0.f}, {320.f, 90.f}, "Level 1", 56));
 
     // The countdown display stays inert: nothing in the game counts down.
-    Image& timer = f.Panel("Timer", safe, kTopRight, {-30.f, -30.f}, {120.f, 120.f}, Palette::panel, 0);
+    Image& timer = f.Panel("Timer", safe, kTopRight, {-30.f, -30.f}, {120.f, 120.f}, UIColors::panel, 0);
     timer.sprite = f.Circle();
     timer.type = Image::Type::Filled;
     timer.fillMethod = Image::FillMethod::Radial360;
@@ -288,10 +289,10 @@ void BuildTutorial(const UIFactory& f, Transform& canvas, UIController& ui) {
     auto& tut = root.gameObject().AddComponent<UITutorial>();
     Transform& safe = SafeArea(f, root.transform());
     auto hint = [&f, &safe](const char* name, Vector2 anchor, Vector2 pos, const char* icon, const char* text) {
-        Image& box = f.Panel(name, safe, anchor, pos, {860.f, 170.f}, Palette::panelLight, 50);
+        Image& box = f.Panel(name, safe, anchor, pos, {860.f, 170.f}, UIColors::panelLight, 50);
         box.raycastTarget = false;
-        f.Picture("Icon", box.transform(), kLeft, {30.f, 0.f}, {110.f, 110.f}, icon, Palette::secondary);
-        f.Label("Text", box.transform(), kRight, {-30.f, 0.f}, {660.f, 140.f}, text, 54, Palette::ink,
+        f.Picture("Icon", box.transform(), kLeft, {30.f, 0.f}, {110.f, 110.f}, icon, UIColors::secondary);
+        f.Label("Text", box.transform(), kRight, {-30.f, 0.f}, {660.f, 140.f}, text, 54, UIColors::ink,
                 TextAnchor::MiddleLeft);
         return R(box.gameObject());
     };
@@ -307,13 +308,13 @@ void BuildSettings(const UIFactory& f, Transform& canvas, UIController& ui) {
     auto& settings = root.gameObject().AddComponent<UISettings>();
     Image& backdrop = f.FullScreen("Backdrop", root.transform(), Color(0.02f, 0.04f, 0.1f, 0.72f));
     settings.panelImage = R(backdrop.gameObject().AddComponent<CanvasGroup>());
-    Image& box = f.Panel("Box", root.transform(), kCentre, {0.f, 0.f}, {880.f, 980.f}, Palette::panelLight, 60);
+    Image& box = f.Panel("Box", root.transform(), kCentre, {0.f, 0.f}, {880.f, 980.f}, UIColors::panelLight, 60);
     settings.popupBoxRect = R(box.rectTransform());
-    f.Label("Title", box.transform(), kTop, {0.f, -50.f}, {700.f, 120.f}, "SETTINGS", 90, Palette::ink);
+    f.Label("Title", box.transform(), kTop, {0.f, -50.f}, {700.f, 120.f}, "SETTINGS", 90, UIColors::ink);
     auto toggle = [&f, &box](const char* name, float y, const char* icon, const char* text) {
         UIFactory::ButtonLook look = UIFactory::Secondary(icon, text);
-        look.face = Palette::accent;
-        look.lip = Palette::accentDark;
+        look.face = UIColors::good;
+        look.lip = UIColors::goodDark;
         look.fontSize = 64;
         return f.MakeButton(name, box.transform(), kTop, {0.f, y}, {680.f, 180.f}, look);
     };
@@ -326,11 +327,11 @@ void BuildSettings(const UIFactory& f, Transform& canvas, UIController& ui) {
     settings.vibrationText = R(vib.label);
     settings.vibrationIcon = R(vib.icon);
     settings.versionText =
-        R(f.Label("Version", box.transform(), kBottom, {0.f, 50.f}, {600.f, 60.f}, "Version", 40, Palette::ink));
+        R(f.Label("Version", box.transform(), kBottom, {0.f, 50.f}, {600.f, 60.f}, "Version", 40, UIColors::ink));
     UIFactory::ButtonLook close = Round(Neutral("close"));
-    close.face = Palette::danger;
-    close.lip = Palette::dangerDark;
-    close.labelColor = Palette::white;
+    close.face = UIColors::danger;
+    close.lip = UIColors::dangerDark;
+    close.labelColor = UIColors::white;
     auto closeButton = f.MakeButton("SettingsClose", box.transform(), kTopRight, {30.f, 30.f}, {150.f, 150.f}, close);
     settings.closeButton = R(closeButton.button);
     ui.settingsUI = R(settings);
@@ -342,10 +343,10 @@ void BuildCommon(const UIFactory& f, Transform& canvas, Transform& coverCanvas, 
     Transform& safe = SafeArea(f, root.transform());
 
     // The coin balance, top right on every screen but the battle.
-    Image& coins = f.Panel("Coins", safe, kTopRight, {-30.f, -20.f}, {340.f, 120.f}, Palette::panel, 60);
+    Image& coins = f.Panel("Coins", safe, kTopRight, {-30.f, -20.f}, {340.f, 120.f}, UIColors::panel, 60);
     coins.raycastTarget = false;
-    f.Picture("CoinIcon", coins.transform(), kLeft, {14.f, 0.f}, {96.f, 96.f}, "coin", Palette::gold);
-    f.Label("Balance", coins.transform(), kRight, {-30.f, 0.f}, {200.f, 100.f}, "0", 68, Palette::white,
+    f.Picture("CoinIcon", coins.transform(), kLeft, {14.f, 0.f}, {96.f, 96.f}, "coin", UIColors::gold);
+    f.Label("Balance", coins.transform(), kRight, {-30.f, 0.f}, {200.f, 100.f}, "0", 68, UIColors::white,
             TextAnchor::MiddleRight);
     common.gameCurrencyBalance = R(coins.gameObject());
 
@@ -356,7 +357,7 @@ void BuildCommon(const UIFactory& f, Transform& canvas, Transform& coverCanvas, 
     bottom.SetPivot({0.5f, 0.f});
     bottom.SetSizeDelta({0.f, height});
     Image& strip = bottom.gameObject().AddComponent<Image>();
-    strip.color = Palette::panel;
+    strip.color = UIColors::panel;
     strip.sprite = f.Rounded(48);
     strip.type = Image::Type::Sliced;
     RectTransform& holder = RectTransform::Create(f.scene(), "DeployButtons", &bottom.transform());
@@ -369,14 +370,14 @@ void BuildCommon(const UIFactory& f, Transform& canvas, Transform& coverCanvas, 
 
     auto gift = f.MakeButton("Gift", safe, kBottomRight, {-30.f, kBottomPanelHeight - kSafeBottom + 300.f},
                              {170.f, 170.f}, Round(UIFactory::Secondary("gift", "")));
-    gift.face->color = Palette::gold;
-    gift.button->gameObject().GetComponent<Image>()->color = Palette::goldDark;
+    gift.face->color = UIColors::gold;
+    gift.button->gameObject().GetComponent<Image>()->color = UIColors::goldDark;
     common.giftScrollButton = R(gift.button);
     common.giftButtonBgImage = R(gift.face);
 
     // The loading cover, on its own canvas above every screen.
     Image& cover = f.FullScreen("LoadingCover", coverCanvas, Color(0.07f, 0.11f, 0.22f, 1.f));
-    f.Label("Title", cover.transform(), kCentre, {0.f, 120.f}, {960.f, 180.f}, "INKFIELD", 150, Palette::gold);
+    f.Label("Title", cover.transform(), kCentre, {0.f, 120.f}, {960.f, 180.f}, "INKFIELD", 150, UIColors::gold);
     f.Label("Loading", cover.transform(), kCentre, {0.f, -60.f}, {700.f, 80.f}, "Loading...", 56);
     common.m_FadeImage = R(cover);
     ui.commonUI = R(common);
@@ -397,6 +398,7 @@ void BuildCameraRig(Scene& scene, Built& out) {
     specCam.transform().SetLocalEulerAngles({30.f, 0.f, 0.f});
     auto& camera = specCam.AddComponent<Camera>();
     camera.fieldOfView = 60.f;
+    camera.referenceAspect = 9.f / 16.f;
     camera.farClipPlane = 400.f;
     holder.SetActive(false);
     cam.spectatorCamHolder = R(holder);

@@ -41,15 +41,18 @@ void GamePlayScene::BuildNavigator(Scene& scene) {
 void GamePlayScene::BuildCamera(Scene& scene) {
     // The main camera hangs behind its pivot; tilting the pivot about X swings
     // it up and down over the battlefield (player towards -Z, the enemy at +Z).
-    // 25 degrees frames the menu.
+    // 25 degrees frames the menu; at 45 (drawing) the front of the drawing
+    // area sits mid-screen above the HUD's buttons with the enemy beyond it.
     GameObject& pivot = scene.CreateGameObject("MainCamParent");
-    pivot.transform().SetPosition({0.f, 4.f, 20.f});
+    pivot.transform().SetPosition({0.f, 0.f, -16.f});
     pivot.transform().SetEulerAngles({25.f, 0.f, 0.f});
     GameObject& cam = scene.CreateGameObject("Main Camera", &pivot.transform());
     cam.tag = "MainCamera";
-    cam.transform().SetLocalPosition({0.f, 0.f, -40.f});
+    // Looking a little above the pivot keeps the enemy clear of the top bar.
+    cam.transform().SetLocalPosition({0.f, 0.f, -60.f});
+    cam.transform().SetLocalEulerAngles({-4.f, 0.f, 0.f});
     auto& camera = cam.AddComponent<Camera>();
-    camera.fieldOfView = 40.f;
+    camera.fieldOfView = 50.f;
     camera.referenceAspect = 9.f / 16.f;  // tall phones see the same width of the field
     camera.farClipPlane = 400.f;
 }

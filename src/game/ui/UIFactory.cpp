@@ -81,7 +81,7 @@ Text& UIFactory::Label(const std::string& name, Transform& parent, Vector2 ancho
     t.resizeTextMinSize = std::max(10, fontSize / 2);
     Text& s = shadowRect.gameObject().AddComponent<Text>();
     auto& sync = shadowRect.gameObject().AddComponent<TextShadow>();
-    s.color = Palette::shadow;
+    s.color = UIColors::shadow;
     sync.source = Ref<Text>(&t);
     sync.Sync();
     return t;
@@ -149,8 +149,9 @@ UIFactory::ButtonParts UIFactory::MakeButton(const std::string& name, Transform&
 
 UIFactory::ButtonLook UIFactory::Accent(std::string icon, std::string label) {
     ButtonLook l;
-    l.face = Palette::accent;
-    l.lip = Palette::accentDark;
+    l.face = UIColors::accent;
+    l.lip = UIColors::accentDark;
+    l.labelColor = UIColors::onAccent;
     l.icon = std::move(icon);
     l.label = std::move(label);
     l.fontSize = 84;
@@ -166,19 +167,9 @@ UIFactory::ButtonLook UIFactory::Secondary(std::string icon, std::string label) 
 
 UIFactory::ButtonLook UIFactory::Video(std::string icon, std::string label) {
     ButtonLook l;
-    l.face = Palette::video;
-    l.lip = Palette::videoDark;
+    l.face = UIColors::video;
+    l.lip = UIColors::videoDark;
     l.icon = std::move(icon);
     l.label = std::move(label);
-    return l;
-}
-
-UIFactory::ButtonLook UIFactory::Action(std::string icon, std::string label) {
-    ButtonLook l;
-    l.face = Palette::action;
-    l.lip = Palette::actionDark;
-    l.icon = std::move(icon);
-    l.label = std::move(label);
-    l.fontSize = 72;
     return l;
 }

@@ -114,7 +114,7 @@ void UISettings::Refresh() {
         if (icon && sprites) icon->sprite = sprites->Icon(on ? onIcon : offIcon);
         if (Button* btn = b.get())
             if (auto* face = dynamic_cast<Image*>(btn->targetGraphic.get()))
-                face->color = on ? Palette::accent : Palette::neutralDark;
+                face->color = on ? UIColors::good : UIColors::secondary;
     };
     show(soundToggleButton, soundText, soundIcon, sound, "Sound", "sound_on", "sound_off");
     show(vibrationToggleButton, vibrationText, vibrationIcon, vib, "Vibration", "vibration", "vibration");
