@@ -184,9 +184,6 @@ void BuildPreGame(const UIFactory& f, Transform& canvas, UIController& ui) {
     hud.capBarRect = R(inkPanel.rectTransform());
     hud.capBarFillImage = R(fill);
 
-    auto inkVideo = f.MakeButton("InkVideo", safe, kTopLeft, {245.f, -170.f}, {400.f, 140.f},
-                                 UIFactory::Video("video", "+3 INK"));
-    hud.inkVideoAdButton = R(inkVideo.button);
 
     // Go is the screen's main action, between the two ways to take strokes back.
     const float rowY = kBottomPanelHeight - kSafeBottom + 60.f;

@@ -1,6 +1,7 @@
 #include "game/ui/UIController.h"
 
 #include "game/combat/BattleController.h"
+#include "game/draw/DrawController.h"
 #include "game/flow/AddressableController.h"
 #include "game/flow/GlobalData.h"
 #include "game/flow/Navigation.h"
@@ -54,15 +55,15 @@ void UIController::Awake() {
 }
 
 void UIController::OnEnable() {
-    m_battleStart = BattleController::OnBattleStart.Add([this] { OnBattleStartHandler(); });
-    m_battleOver = BattleController::OnBattleOver.Add([this] { OnBattleOverHandler(); });
+    m_subs.emplace_back(BattleController::OnBattleStart, [this] { OnBattleStartHandler(); });
+    m_subs.emplace_back(BattleController::OnBattleOver, [this] { OnBattleOverHandler(); });
+    m_subs.emplace_back(DrawController::OnDrawHereTextStatus, [this](bool v) { DrawHereTextStatus(v); });
+    m_subs.emplace_back(DrawController::OnTutorialHint, [this](int step, bool v) {
+        if (tutorialUI) tutorialUI->PreGameTutorialStatus(step, v);
+    });
 }
 
-void UIController::OnDisable() {
-    BattleController::OnBattleStart.Remove(m_battleStart);
-    BattleController::OnBattleOver.Remove(m_battleOver);
-    m_battleStart = m_battleOver = 0;
-}
+void UIController::OnDisable() { m_subs.clear(); }
 
 void UIController::LoadMenuUI() {
     m_phaseScreen = "menu";

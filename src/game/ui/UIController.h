@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -84,6 +85,6 @@ private:
     Coroutine ShowGameOverLater();
     void ScreenChanged();
 
-    EventHandle m_battleStart = 0, m_battleOver = 0;
+    std::vector<EventSubscription> m_subs;
     const char* m_phaseScreen = "menu";
 };

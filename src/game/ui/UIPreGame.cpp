@@ -2,6 +2,7 @@
 
 #include "game/combat/BattleController.h"
 #include "game/combat/PlayerController.h"
+#include "game/draw/DrawController.h"
 #include "game/flow/Controller.h"
 #include "game/flow/GlobalData.h"
 #include "game/flow/Navigation.h"
@@ -48,7 +49,10 @@ void UIPreGame::OnEnable() {
     Controller* c = Controller::self();
     if (UIController* ui = c ? c->uiController() : nullptr)
         if (UICommon* common = ui->commonUI.get()) common->AnimateButtomRect(true, 0.5f);
+    m_subs.emplace_back(DrawController::OnInkFillChanged, [this](float f) { UpdateCapBar(f); });
 }
+
+void UIPreGame::OnDisable() { m_subs.clear(); }
 
 void UIPreGame::Update() {
     if (!GlobalData::isInPreGame) return;
@@ -81,6 +85,8 @@ void UIPreGame::HideVideoOffer() {
 
 void UIPreGame::Go() {
     if (m_IsButtonPressed) return;
+    PlayerController* pc = Players();
+    if (pc && pc->isUndoing) return;
     m_IsButtonPressed = true;
     // Undo, Clear and Home go only when the battle really starts: a Go with
     // nothing drawn must leave the player a way on.
@@ -102,6 +108,7 @@ void UIPreGame::Undo() {
     if (m_IsButtonPressed || GlobalData::isInGamePlay) return;
     m_IsButtonPressed = true;
     SoundManager::PlayButtonSound();
+    if (PlayerController* pc = Players()) pc->Undo();
     m_IsButtonPressed = false;
 }
 
@@ -109,6 +116,7 @@ void UIPreGame::Clear() {
     if (m_IsButtonPressed || GlobalData::isInGamePlay) return;
     m_IsButtonPressed = true;
     SoundManager::PlayButtonSound();
+    if (PlayerController* pc = Players()) pc->Clear();
     m_IsButtonPressed = false;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/tween/Tween.h"
 
@@ -29,6 +32,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
     // The used share of the ink, 0..1.
@@ -48,4 +52,5 @@ public:
 private:
     // Go starts disabled (nothing drawn) and follows the army from then on.
     bool m_goInteractable = false;
+    std::vector<EventSubscription> m_subs;
 };

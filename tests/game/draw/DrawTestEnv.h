@@ -25,6 +25,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/store/PersistentStore.h"
+#include "platform/tween/TweenSystem.h"
 
 // The whole GamePlay scene on every engine system (null renderer), an
 // in-memory store and the real content, stepped in 1/60 s frames. The main
@@ -83,6 +84,10 @@ struct DrawTestEnv {
         Camera* cam = Camera::main(engine.scene());
         ASSERT_NE(cam, nullptr);
         Transform& t = cam->transform();
+        // The phase tilt and the drawing HUD's buttons would move the view and
+        // catch the finger; these tests draw through a fixed view from above.
+        if (Transform* pivot = t.parent()) systems.tweens->Kill(pivot);
+        if (GameObject* hud = engine.scene().Find("GameCanvas")) hud->SetActive(false);
         const Vector3 eye(0.f, 70.f, -55.f), target(0.f, 0.f, -28.f);
         t.SetPosition(eye);
         t.SetRotation(Quat::LookRotation(target - eye));
