@@ -71,6 +71,7 @@ void ArrowColliderView::Shoot(PlayerView& thrower) {
     }
     isBlocked = false;
     isShooted = true;
+    ForgetContacts();
 
     float dx = Random::Range(-2.5f, 2.5f), dy = Random::Range(0.f, 3.5f);
     if (thrower.self && isBalloonArrow) {
@@ -134,7 +135,7 @@ void ArrowColliderView::BalloonArrowWork(Transform& target, bool isPlayer) {
     AirTarget::TieBalloon(*unit);
 }
 
-void ArrowColliderView::OnTriggerEnter(Collider& other) {
+void ArrowColliderView::OnContact(Collider& other) {
     if (!isShooted || isDead || isBlocked) return;
     const int layer = other.gameObject().layer();
     if (layer == Layers::Under_Ground) {

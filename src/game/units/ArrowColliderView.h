@@ -33,7 +33,8 @@ public:
     void BalloonArrowWork(Transform& target, bool isPlayer);
 
     void LateUpdate() override;
-    void OnTriggerEnter(Collider& other) override;
+    void OnContact(Collider& other) override;
+    bool InFlight() const override { return isShooted && !isDead && !isBlocked; }
 
 private:
     void OnFlightEnd();

@@ -25,6 +25,7 @@ void PoisonView::Shoot(PlayerView& thrower) {
     SetKinematic(false);
     isShooted = true;
     isBlocked = false;
+    ForgetContacts();
     if (Rigidbody* rb = m_Rigidbody.get()) rb->AddForce(25.f * UnitLink::Root(thrower)->forward(), ForceMode::Impulse);
 }
 
@@ -36,7 +37,7 @@ void PoisonView::Blast() {
     Deactive(0.f);
 }
 
-void PoisonView::OnTriggerEnter(Collider& other) {
+void PoisonView::OnContact(Collider& other) {
     const int layer = other.gameObject().layer();
     if (layer == Layers::Under_Ground) {
         Deactive(0.f);

@@ -13,5 +13,6 @@ public:
     void Shoot(PlayerView& thrower);
     void Blast();
 
-    void OnTriggerEnter(Collider& other) override;
+    void OnContact(Collider& other) override;
+    bool InFlight() const override { return isShooted && !isBlast && !isGrounded && !isBlocked; }
 };

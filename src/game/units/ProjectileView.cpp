@@ -1,5 +1,7 @@
 #include "game/units/ProjectileView.h"
 
+#include <algorithm>
+
 #include "game/combat/PlayerView.h"
 #include "game/combat/WallView.h"
 #include "game/flow/Layers.h"
@@ -7,6 +9,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/pool/ObjectPool.h"
 
@@ -29,11 +33,47 @@ bool ProjectileView::IsHeldBy(const PlayerView& owner) const {
     return gameObject().activeInHierarchy() && !isShooted && playerView.get() == &owner;
 }
 
-void ProjectileView::OnSpawn() { ResetWeaponData(); }
+void ProjectileView::OnSpawn() {
+    ResetWeaponData();
+    ForgetContacts();
+    m_hasLast = false;
+}
 
 void ProjectileView::OnDespawn() {
     ResetWeaponData();
+    ForgetContacts();
+    m_hasLast = false;
     playerView.reset();
+}
+
+void ProjectileView::OnTriggerEnter(Collider& other) {
+    if (std::find(m_met.begin(), m_met.end(), &other) != m_met.end()) return;
+    m_met.push_back(&other);
+    OnContact(other);
+}
+
+void ProjectileView::FixedUpdate() {
+    const Vector3 p = transform().position();
+    const bool sweep = m_hasLast && InFlight() && m_Collider && m_Collider->enabled();
+    const Vector3 from = m_lastPosition;
+    m_lastPosition = p;
+    m_hasLast = true;
+    if (!sweep) return;
+    const Vector3 d = p - from;
+    const float len = glm::length(d);
+    PhysicsWorld* world = PhysicsWorld::current();
+    if (len < 0.05f || !world) return;
+    static constexpr std::uint32_t kMask = Layers::Mask(Layers::Ragdoll) | Layers::Mask(Layers::Wall) |
+                                           Layers::Mask(Layers::Ground) | Layers::Mask(Layers::Shield_Weapon) |
+                                           Layers::Mask(Layers::Melee_Weapon) | Layers::Mask(Layers::Under_Ground);
+    static thread_local std::vector<RaycastHit> hits;
+    hits.clear();
+    world->RaycastAll(from, d / len, hits, len, kMask, QueryTriggerInteraction::Collide);
+    Ref<GameObject> self(&gameObject());
+    for (const RaycastHit& h : hits) {
+        if (!self || !self->activeInHierarchy() || !InFlight()) return;
+        if (h.collider && h.collider != m_Collider.get()) OnTriggerEnter(*h.collider);
+    }
 }
 
 void ProjectileView::Detach() { transform().SetParent(nullptr, true); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -36,8 +38,18 @@ public:
 
     void OnSpawn() override;
     void OnDespawn() override;
+    // Contacts: the trigger's own, and those a fast flight passed between two
+    // physics steps (a ray along the way), each collider once per flight.
+    void OnTriggerEnter(Collider& other) final;
+    void FixedUpdate() override;
 
 protected:
+    // The rules of one contact.
+    virtual void OnContact(Collider& other) = 0;
+    // Moving on its own and still able to hit something.
+    virtual bool InFlight() const { return isShooted; }
+    // Forgets the colliders met so far (a new flight).
+    void ForgetContacts() { m_met.clear(); }
     // Leaves the holder, keeping the world pose.
     void Detach();
     void SetKinematic(bool kinematic);
@@ -56,4 +68,7 @@ protected:
 
 private:
     Coroutine IE_Deactive(float delay);
+    std::vector<const Collider*> m_met;
+    Vector3 m_lastPosition{0.f};
+    bool m_hasLast = false;
 };

@@ -38,6 +38,7 @@ void SpearView::Shoot(PlayerView& thrower) {
     playerView = &thrower;
     Detach();
     isShootingNow = isShooted = true;
+    ForgetContacts();
     isBlocked = false;
     AssignColor();
     if (Collider* c = m_Collider.get()) {
@@ -71,7 +72,7 @@ void SpearView::Stick(Transform& target) {
     Deactive(3.f);
 }
 
-void SpearView::OnTriggerEnter(Collider& other) {
+void SpearView::OnContact(Collider& other) {
     const int layer = other.gameObject().layer();
     if (layer == Layers::Under_Ground) {
         Deactive(0.f);

@@ -23,5 +23,6 @@ public:
 
     void OnEnable() override;
     void Update() override;
-    void OnTriggerEnter(Collider& other) override;
+    void OnContact(Collider& other) override;
+    bool InFlight() const override { return isShootingNow; }
 };

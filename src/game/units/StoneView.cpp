@@ -26,6 +26,7 @@ void StoneView::Shoot(PlayerView& thrower, AttackTypes attackType) {
     SetKinematic(false);
     isShooted = true;
     isBlocked = false;
+    ForgetContacts();
     float s = 25.f;
     if (attackType == AttackTypes::LongRange) {
         PlayerView* target = UnitLink::Target(thrower);
@@ -52,7 +53,7 @@ void StoneView::Land() {
     Deactive(2.f);
 }
 
-void StoneView::OnTriggerEnter(Collider& other) {
+void StoneView::OnContact(Collider& other) {
     const int layer = other.gameObject().layer();
     if (layer == Layers::Under_Ground) {
         Deactive(0.f);

@@ -18,7 +18,8 @@ public:
     // The thrower died: the held stone drops (and, once on the ground, goes back to its pool).
     void PlayerDead() override;
 
-    void OnTriggerEnter(Collider& other) override;
+    void OnContact(Collider& other) override;
+    bool InFlight() const override { return isShooted && !isGrounded && !isBlocked; }
 
 private:
     void Land();

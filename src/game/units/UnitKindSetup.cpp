@@ -43,6 +43,12 @@ GameObject* Point(GameObject* parent, const char* name, const Vector3& at = Vect
     return parent ? &ModelParts::AddEmpty(parent->transform(), name, at, parent->layer()) : nullptr;
 }
 
+// The look's resting prop in a hand that now holds the real, pooled projectile.
+void HideStandIn(GameObject* hand, const char* name) {
+    if (!hand) return;
+    if (Transform* t = hand->transform().FindDeep(name)) t->gameObject().SetActive(false);
+}
+
 ParticleSystem& Burst(GameObject& parent, const char* name, const Color& colour, int count, float speed) {
     GameObject& o = parent.scene().CreateGameObject(name, &parent.transform());
     auto& ps = o.AddComponent<ParticleSystem>();
@@ -133,6 +139,7 @@ void Add(GameObject& root, UnitRig& rig) {
         auto& spear = root.AddComponent<PlayerSpearView>();
         spear.minDistance = def.attacker.minDistance;
         spear.rightSpawnPoint = Point(rig.holder1.get(), "SpearHold");
+        HideStandIn(rig.holder1.get(), "HeldSpear");
         events.playerSpearView = &spear;
     } else if (kind == "PlayerCatapultView") {
         Catapult(root, rig, *pv, events);
@@ -145,6 +152,7 @@ void Add(GameObject& root, UnitRig& rig) {
         auto& stoner = root.AddComponent<PlayerStonerView>();
         stoner.playerView = pv;
         stoner.spawnPoint = Point(rig.holder1.get(), "StoneHold", {0.f, -0.05f, 0.05f});
+        HideStandIn(rig.holder1.get(), "HeldStone");
         events.playerStonerView = &stoner;
     }
     if (Has(def, "PlayerPoisonView")) {
@@ -152,6 +160,7 @@ void Add(GameObject& root, UnitRig& rig) {
         potions.playerView = pv;
         potions.leftSpawnPoint = Point(rig.holder2.get(), "PotionHoldLeft", {0.f, -0.05f, 0.05f});
         potions.rightSpawnPoint = Point(rig.holder1.get(), "PotionHoldRight", {0.f, -0.05f, 0.05f});
+        HideStandIn(rig.holder1.get(), "HeldFlask");
         events.playerPoisonView = &potions;
     }
     if (Has(def, "PlayerMagicStickView")) {

@@ -77,20 +77,13 @@ void WallReduceLife(WallView& wall, PlayerView& from, int value) {
 bool OnlyWallTroopsRemainning() {
     Controller* c = Controller::self();
     PlayerController* p = c ? c->playerController() : nullptr;
-    if (!p) return true;
-    for (const auto& u : p->opponentPlayerViews)
-        if (u && (!u->isWallTroop || u->isDead)) return false;
-    return true;
+    return !p || p->OnlyWallTroopsRemainning();
 }
 
 PlayerView* CheckIfOpponentIsClose(const PlayerView& pv, float distance) {
     Controller* c = Controller::self();
     PlayerController* p = c ? c->playerController() : nullptr;
-    if (!p) return nullptr;
-    const Vector3 at = Anim(pv)->position();
-    for (const auto& u : pv.self ? p->opponentPlayerViews : p->selfPlayers)
-        if (u && !u->isDead && !u->isWallTroop && glm::length(Anim(*u)->position() - at) <= distance) return u.get();
-    return nullptr;
+    return p ? p->CheckIfOpponentIsClose(pv, distance) : nullptr;
 }
 
 }  // namespace UnitLink

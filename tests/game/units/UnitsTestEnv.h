@@ -26,6 +26,7 @@ struct UnitsTestEnv : ContentTestEnv {
         g.transform().SetPosition({0, -0.5f, 0});
         g.AddComponent<BoxCollider>().SetSize({300, 1, 300});
     }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60.f + 0.5f)); }
     PoolController& pools() { return *registry().poolController(); }
     PlayerController& players() { return *registry().playerController(); }
     // A unit from its template, standing at `at`, on a side, in its roster.
