@@ -10,6 +10,7 @@
 #include "game/draw/SpawnGrid.h"
 #include "game/flow/AddressableController.h"
 #include "game/flow/Controller.h"
+#include "game/style/Palette.h"
 #include "game/flow/GlobalData.h"
 #include "platform/catalogue/AssetCatalogue.h"
 #include "platform/core/Engine.h"
@@ -67,8 +68,8 @@ DeployButtonView* CurrentButton() {
 
 void PlayerController::Awake() {
     // The scene may author its own; these are the game's two side colours.
-    if (!selfPlayerMaterial) selfPlayerMaterial = Material::Create(Color(0.23f, 0.45f, 0.9f));
-    if (!opponentPlayerMaterial) opponentPlayerMaterial = Material::Create(Color(0.85f, 0.21f, 0.21f));
+    if (!selfPlayerMaterial) selfPlayerMaterial = Material::Create(Palette::kSelf);
+    if (!opponentPlayerMaterial) opponentPlayerMaterial = Material::Create(Palette::kOpponent);
 }
 
 std::vector<Ref<PlayerView>>& PlayerController::OpposingRoster(const PlayerView& pv) {

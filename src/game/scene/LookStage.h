@@ -26,8 +26,9 @@ public:
     };
     // The menu, drawing-stage and battle poses of the game's camera, and a close-up.
     static const Pose kMenu, kDrawing, kBattle, kCloseUp, kWalls;
-    // Where a player's unit stands at battle distance in the battle pose.
-    static constexpr float kBattleDistanceZ = -34.f;
+    // Where the rear of the player's army stands in the battle pose: the
+    // camera follows it, so this is the battle distance.
+    static constexpr float kBattleDistanceZ = -40.f;
 
     LookStage(Engine& engine, AssetCatalogue& catalogue, const CatalogueDef& index);
     // Spawns environment `index`; false (with *error) when it does not load.

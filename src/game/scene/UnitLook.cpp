@@ -109,17 +109,19 @@ void DressHumanoid(GameObject& root, PlayerView& pv, Transform& head, Transform&
         k.Add(PrimitiveType::Cylinder, back, {90, 0, 0}, {2.f * r, 0.05f * s, 2.f * r}, Palette::kSelf);
         k.Add(PrimitiveType::Cylinder, back + Vector3(0, 0, 0.012f * s), {90, 0, 0}, {2.f * r + 0.05f * s, 0.035f * s, 2.f * r + 0.05f * s}, Palette::kIron);
         k.Add(PrimitiveType::Sphere, back + Vector3(0, 0, -0.035f * s), {}, {0.1f * s, 0.1f * s, 0.06f * s}, Palette::kGold);
-        const Vector3 pole(0.14f * s, 0.55f * s, -0.2f * s);
-        k.Add(PrimitiveType::Cylinder, pole, {}, {0.035f * s, 0.95f * s, 0.035f * s}, Palette::kWoodDark);
-        k.Add(PrimitiveType::Box, pole + Vector3(0.f, 0.34f * s, -0.14f * s), {}, {0.02f * s, 0.24f * s, 0.28f * s}, Palette::kSelfLight);
-        k.Add(PrimitiveType::Sphere, pole + Vector3(0.f, 0.49f * s, 0.f), {}, Vector3(0.07f * s), Palette::kGold);
+        // The banner flies beside the head, clear of the shield, and reads as a shape from any side.
+        const Vector3 pole(0.2f * s, 0.62f * s, -0.2f * s);
+        k.Add(PrimitiveType::Cylinder, pole, {}, {0.04f * s, 1.15f * s, 0.04f * s}, Palette::kWoodDark);
+        k.Add(PrimitiveType::Box, pole + Vector3(0.19f * s, 0.38f * s, 0.f), {}, {0.36f * s, 0.3f * s, 0.025f * s}, Palette::kSelfLight);
+        k.Add(PrimitiveType::Box, pole + Vector3(0.19f * s, 0.38f * s, 0.f), {}, {0.1f * s, 0.1f * s, 0.03f * s}, Palette::kGold);
+        k.Add(PrimitiveType::Sphere, pole + Vector3(0.f, 0.59f * s, 0.f), {}, Vector3(0.08f * s), Palette::kGold);
     }), layer);
     GameObject& opponentCue = Attach(head, "OpponentCue", Cached(Key("horns", h), [&](Kit& k) {
         // Two horns curving out and up, and a short crest between them.
         const Color horn = Palette::Hex(0xf4ead0), tip = Palette::Hex(0x9a8a70);
         for (float sx : {-1.f, 1.f}) {
-            k.Add(PrimitiveType::Cone, {sx * 0.4f * h, 0.78f * h, 0.f}, {0, 0, sx * -62.f}, {0.26f * h, 0.42f * h, 0.26f * h}, horn);
-            k.Add(PrimitiveType::Cone, {sx * 0.72f * h, 0.98f * h, 0.f}, {0, 0, sx * -18.f}, {0.15f * h, 0.34f * h, 0.15f * h}, tip);
+            k.Add(PrimitiveType::Cone, {sx * 0.4f * h, 0.78f * h, 0.f}, {0, 0, sx * -62.f}, {0.32f * h, 0.55f * h, 0.32f * h}, horn);
+            k.Add(PrimitiveType::Cone, {sx * 0.84f * h, 1.02f * h, 0.f}, {0, 0, sx * -15.f}, {0.2f * h, 0.5f * h, 0.2f * h}, tip);
         }
         k.Add(PrimitiveType::Box, {0.f, 1.1f * h, -0.05f * h}, {}, {0.07f * h, 0.2f * h, 0.7f * h}, Palette::kOpponentDark);
     }), layer);

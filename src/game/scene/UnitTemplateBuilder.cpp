@@ -38,6 +38,10 @@ using B = HumanBodyBone;
 // The authored boar (a 2 m body capsule) is the boar rig at this scale.
 constexpr float kBoarScale = 1.5f;
 
+// Heads are drawn larger than the body's proportions give (toy-like, and the
+// face reads at battle distance); what the head wears grows with it.
+constexpr float kHeadScale = 1.2f;
+
 // How a body part looks: its colour role.
 enum class Paint { Side, Skin, Cloth };
 Paint PaintOf(B b) {
@@ -184,7 +188,7 @@ void Builder::Run(const Template& t) {
 void Builder::Looks() {
     const float s = look.height / 1.8f;
     if (rig->head && rig->spine) {
-        UnitLook::DressHumanoid(root, *pv, rig->head->transform(), rig->spine->transform(), look, look.headSize, s);
+        UnitLook::DressHumanoid(root, *pv, rig->head->transform(), rig->spine->transform(), look, look.headSize * kHeadScale, s);
         UnitLook::HandProps(def.unitType, rig->holder1 ? &rig->holder1->transform() : nullptr, &rig->spine->transform(), s);
     } else if (rig->spine) {
         UnitLook::DressEngine(root, *pv, rig->spine->transform(), look.girth);
@@ -235,8 +239,9 @@ void Builder::BodyMeshes(const HumanoidSkeleton& sk) {
         ShapeDef s;
         s.name = info.name + "Mesh";
         s.shape = info.shape;
-        s.position = info.center;
-        s.size = info.size;
+        const float grow = b == B::Head ? kHeadScale : 1.f;  // the mesh only; the bone keeps its size
+        s.position = info.center * grow;
+        s.size = info.size * grow;
         const Paint paint = PaintOf(b);
         s.colour = paint == Paint::Skin ? look.skin : paint == Paint::Side ? look.opponentColour : look.cloth;
         MeshRenderer* r = nullptr;
@@ -462,7 +467,12 @@ void Builder::Props() {
         }
         if (!parent) parent = &root.transform();
         MeshRenderer* r = nullptr;
-        GameObject& o = ModelParts::AddShape(*parent, p.shape, Layers::Ragdoll, &r);
+        ShapeDef shape = p.shape;
+        if (p.bone == "Head") {
+            shape.position *= kHeadScale;
+            shape.size *= kHeadScale;
+        }
+        GameObject& o = ModelParts::AddShape(*parent, shape, Layers::Ragdoll, &r);
         if (p.sideColoured && r) {
             r->SetSharedMaterial(pv->otherOpponentMaterial);
             pv->otherRenderers.emplace_back(r);

@@ -7,8 +7,9 @@
 //
 // The sides are blue against a warm red: far apart in hue and still distinct
 // under the common colour-vision deficiencies. Both are dark enough to stand
-// 3:1 in luminance off every day ground; at night the moonlight and the rim
-// light lift them off the near-black ground.
+// 3:1 in luminance off every day ground (the grounds are the environments'
+// content); at night the moonlight and the rim light lift them off the
+// near-black ground.
 namespace Palette {
 constexpr Color Hex(unsigned rgb, float a = 1.f) {
     return Color(static_cast<float>((rgb >> 16) & 0xFF) / 255.f, static_cast<float>((rgb >> 8) & 0xFF) / 255.f,
@@ -22,12 +23,6 @@ inline constexpr Color kSelfDark = Hex(0x173a8a);
 inline constexpr Color kOpponent = Hex(0xb8281c);
 inline constexpr Color kOpponentLight = Hex(0xe8583c);
 inline constexpr Color kOpponentDark = Hex(0x7a1a12);
-
-// Grounds per environment (meadow, desert, snow, night).
-inline constexpr Color kGroundMeadow = Hex(0x9ccc6c);
-inline constexpr Color kGroundDesert = Hex(0xe8cf98);
-inline constexpr Color kGroundSnow = Hex(0xeef3f8);
-inline constexpr Color kGroundNight = Hex(0x1a2a2a);
 
 // Materials of the battlefield.
 inline constexpr Color kSkin = Hex(0xf0c8a0);

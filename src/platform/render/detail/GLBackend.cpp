@@ -121,7 +121,8 @@ void main() {
     vec3 toCam = uCamPos - vWorld;
     float dist = length(toCam);
     float facing = max(dot(n, toCam / max(dist, 1e-4)), 0.0);
-    float rim = pow(1.0 - facing, 3.0) * (0.6 + 0.4 * max(n.y, 0.0));
+    // On upright surfaces only: outlines figures, leaves the ground alone.
+    float rim = pow(1.0 - facing, 3.0) * (1.0 - 0.9 * abs(n.y));
     vec3 rgb = albedo * (ambient + uLightColor * (ndl * sh)) + uRim * rim;
     rgb = mix(rgb, uHaze.rgb, 1.0 - exp(-dist * uHaze.a));
     fragColor = vec4(ToSrgb(Tone(rgb)), vColor.a);
