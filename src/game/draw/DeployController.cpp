@@ -4,8 +4,11 @@
 #include "game/draw/DrawController.h"
 #include "game/flow/Controller.h"
 #include "game/flow/GlobalData.h"
+#include "game/services/AdService.h"
 #include "game/services/AnalyticsService.h"
 #include "game/shop/StoreManager.h"
+#include "game/ui/IncentivePopUp.h"
+#include "game/ui/PopUp.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
@@ -71,9 +74,101 @@ void DeployController::PrepareButtonsForDrawing() {
     isDrawingReady = true;
 }
 
-void DeployController::OpenWatchToAddThreeInkPopup(DeployButtonView* deployButtonView) {
-    Log::Info("deploy: extra-ink offer for {} (no ad service in this build yet)",
-              deployButtonView ? UnitTypeName(deployButtonView->unitType) : "the level");
+std::string DeployController::Placement(const DeployButtonView* deployButtonView) {
+    return deployButtonView ? "get_bonus_ink_for_" + deployButtonView->GetUnitNameForAnalytics() : "get_bonus_ink";
 }
 
-void DeployController::WatchToAddThreeInk(DeployButtonView*) {}
+void DeployController::OpenNoVideoWarning(std::function<void(bool)> isClicked) {
+    IncentivePopUp* popup = IncentivePopUp::Instance();
+    if (!popup) {
+        Log::Warn("deploy: no video ads are available, and there is no popup to say so");
+        return;
+    }
+    popup->Open(NO_VIDEO_TITLE, NO_VIDEO_DETAILS, "OK", false, std::move(isClicked));
+}
+
+void DeployController::OpenWatchToAddThreeInkPopup(DeployButtonView* deployButtonView) {
+    // Nothing to offer before the budgets are set or after a video has paid out.
+    if (!isDrawingReady || alreadyWatchedAd) return;
+    const std::string placement = Placement(deployButtonView);
+    if (!AdService::IsVideoAvailable()) {
+        OpenNoVideoWarning(
+            [placement](bool) { AnalyticsService::VideoAdsAvailable("rewarded", placement, "not_available"); });
+        return;
+    }
+    PopUp* popup = PopUp::Instance();
+    if (!popup) {
+        Log::Warn("deploy: no popup to offer the extra ink with");
+        return;
+    }
+    Ref<DeployController> self(this);
+    Ref<DeployButtonView> button(deployButtonView);
+    const bool perUnit = deployButtonView != nullptr;
+    popup->Open(OUT_OF_INK_TITLE, OUT_OF_INK_DETAILS, "Yes", "No", true,
+                [self, button, perUnit, placement](bool) {
+                    DeployController* d = self.get();
+                    if (!d || (perUnit && !button)) return;
+                    AnalyticsService::VideoAdsAvailable("rewarded", placement, "success");
+                    if (!perUnit)
+                        if (DrawController* draw = d->drawController.get()) draw->SetGlobalVideoOffer(false);
+                    d->WatchToAddThreeInk(button.get());
+                },
+                nullptr);
+}
+
+void DeployController::WatchToAddThreeInk(DeployButtonView* deployButtonView) {
+    const std::string placement = Placement(deployButtonView);
+    AnalyticsService::VideoAdsStarted("rewarded", placement, "start");
+    AdService* ads = AdService::Instance();
+    if (!ads) return;
+    Ref<DeployController> self(this);
+    Ref<DeployButtonView> button(deployButtonView);
+    const bool perUnit = deployButtonView != nullptr;
+    // No reward (closed early, or the video failed): no ink, and the offer stays.
+    auto offerAgain = [self, perUnit] {
+        DeployController* d = self.get();
+        if (!d || perUnit) return;
+        if (DrawController* draw = d->drawController.get()) draw->SetGlobalVideoOffer(true);
+    };
+    ads->ShowVideoAd(
+        [self, button, perUnit, placement, offerAgain](bool rewarded) {
+            DeployController* d = self.get();
+            if (!d) return;
+            if (!rewarded || (perUnit && !button)) {
+                offerAgain();
+                return;
+            }
+            d->AddRewardInk(button.get());
+            AnalyticsService::VideoAdsWatched("rewarded", placement, "watched");
+        },
+        offerAgain);
+}
+
+void DeployController::AddRewardInk(DeployButtonView* rewardedButton) {
+    DrawController* draw = drawController.get();
+    if (!draw || alreadyWatchedAd) return;
+    alreadyWatchedAd = true;
+    draw->totalAvailableInk += AD_REWARD_INK_AMOUNT;
+    DeployButtonView* current = currentDeployButton.get();
+    if (rewardedButton) {
+        rewardedButton->SetMaxInk(true, AD_REWARD_INK_AMOUNT);
+        rewardedButton->SetCurrentInk(true, AD_REWARD_INK_AMOUNT);
+        for (auto& ref : deployButtons)
+            if (DeployButtonView* b = ref.get()) {
+                b->SetCurrentInk(false);
+                b->HideVideoOffer();
+            }
+        current = rewardedButton;
+    } else {
+        for (auto& ref : deployButtons)
+            if (DeployButtonView* b = ref.get()) {
+                b->SetMaxInk(true, AD_REWARD_INK_AMOUNT);
+                b->SetCurrentInk(true, AD_REWARD_INK_AMOUNT);
+            }
+    }
+    if (!current) return;
+    Select(current, false);
+    // Drawing is armed again at once with the current button's ink as the cap.
+    draw->SelectCurrentDeployButtonAndDraw(current, true);
+    draw->UpdateTotalInkFill();
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ class DeployController : public Component {
 public:
     static constexpr int AD_REWARD_INK_AMOUNT = 3;
     static constexpr int kProgressUnitCount = 8;
+    static constexpr const char* OUT_OF_INK_TITLE = "Out of Ink!";
+    static constexpr const char* OUT_OF_INK_DETAILS = "Add 3 more units by watching a video ad!";
+    static constexpr const char* NO_VIDEO_TITLE = "Warning!";
+    static constexpr const char* NO_VIDEO_DETAILS = "No video ads are available!";
 
     std::vector<Ref<DeployButtonView>> deployButtons;  // in UnitType order
     Ref<DeployButtonView> selectedButton;
@@ -40,9 +45,17 @@ public:
     void Select(DeployButtonView* view, bool doNotCheckLockStatus);
     DeployButtonView* button(int index) const;
 
-    // The offer: deployButtonView is the empty button in the per-unit variant, null in the global one.
+    // The offer: deployButtonView is the empty button in the per-unit variant,
+    // null in the global one. Once per drawing stage, and not before its set-up.
     void OpenWatchToAddThreeInkPopup(DeployButtonView* deployButtonView);
+    // Shows the video; its reward adds 3 ink, anything else keeps the offer.
     void WatchToAddThreeInk(DeployButtonView* deployButtonView);
+    // The reward: 3 more ink for the level and the button(s), drawing armed again.
+    void AddRewardInk(DeployButtonView* rewardedButton);
+    // "get_bonus_ink_for_" + unit name in the per-unit variant, "get_bonus_ink" in the global one.
+    static std::string Placement(const DeployButtonView* deployButtonView);
+    // The shared warning that no video is available; isClicked runs when it is dismissed.
+    static void OpenNoVideoWarning(std::function<void(bool)> isClicked);
 
     // Every button gets its budget and a full refill; drawing may start after this.
     void PrepareButtonsForDrawing();

@@ -78,6 +78,8 @@ public:
     void SetTotalInkUsed(int count, bool isToReplace);
     void SetTotalAvailableInk(int count) { totalAvailableInk += count; }
     void UpdateTotalInkFill();
+    // The global variant's offer button; never shown before the set-up or after a rewarded video.
+    void SetGlobalVideoOffer(bool shown);
 
     // The finger's ground point, clamped to the drawing area.
     Vector3 GetPosition() const;
@@ -100,7 +102,6 @@ private:
     Coroutine UnitFullRoutine();
     Coroutine EmptyButtonRoutine();
     void RedrawLine();
-    void SetGlobalVideoOffer(bool shown);
 
     std::vector<Vector3> m_strokeCells;
     CoroutineId m_feedback = 0;

@@ -10,6 +10,8 @@
 #include "game/scene/ContentSceneSetup.h"
 #include "game/scene/DrawStageBuilder.h"
 #include "game/scene/GameCanvasBuilder.h"
+#include "game/scene/PopUpBuilder.h"
+#include "game/services/AdService.h"
 #include "platform/render/Camera.h"
 
 void GamePlayScene::Register(SceneManager& manager) {
@@ -21,6 +23,7 @@ void GamePlayScene::Build(Scene& scene) {
     BuildCamera(scene);
     GameCanvasBuilder::Build(scene);
     BuildControllers(scene);
+    PopUpBuilder::Build(scene);
 }
 
 void GamePlayScene::BuildNavigator(Scene& scene) {
@@ -35,6 +38,8 @@ void GamePlayScene::BuildNavigator(Scene& scene) {
     nav.loadingPanel = Ref<GameObject>(panel);
     GameCanvasBuilder::StyleLoadingCover(nav, canvas, panel);
     canvas.SetActive(false);
+    // The services that serve the whole run ride along.
+    scene.CreateGameObject("AdService", &root.transform()).AddComponent<AdService>();
     root.SetActive(true);
 }
 

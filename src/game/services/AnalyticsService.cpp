@@ -9,6 +9,8 @@ void AnalyticsService::Send(Report report) {
     OnReported.Raise(report);
 }
 
+void AnalyticsService::Technical(const std::string& step) { Send({"technical", {{"step", step}}}); }
+
 void AnalyticsService::SkinUnlock(const std::string& id, const std::string& unlockType) {
     if (id == "shield_man") return;  // the first unit is owned from the start, not unlocked
     Send({"skin_unlock", {{"skin_type", "unit"}, {"skin_name", id}, {"skin_rarity", "common"}, {"unlock_type", unlockType}}});

@@ -16,6 +16,8 @@ public:
     };
     static inline Event<const Report&> OnReported;
 
+    // A technical step of the game's set-up ("max_sdk_loaded").
+    static void Technical(const std::string& step);
     static void SkinUnlock(const std::string& id, const std::string& unlockType);
     static void VideoAdsAvailable(const std::string& adType, const std::string& placement, const std::string& result);
     static void VideoAdsStarted(const std::string& adType, const std::string& placement, const std::string& result);

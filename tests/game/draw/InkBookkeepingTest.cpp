@@ -25,18 +25,19 @@ void ExpectBooksBalance(DrawTestEnv& env, const std::string& where) {
     EXPECT_GE(env.OccupiedCells(), 0);
 }
 
-TEST(InkBookkeeping, RandomTapsStrokesUndosAndClearsKeepUnitsEqualToInk) {
-    for (unsigned seed : {1u, 2u, 3u}) {
+TEST(InkBookkeeping, RandomTapsStrokesUndosClearsAndRewardsKeepUnitsEqualToInk) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
         DrawTestEnv env([] {
             for (int i = 1; i <= 14; ++i) Prefs::SetInt("item_" + std::to_string(i), 1);
             LevelController::SetCurrentLevelIndex(20);
         });
         env.draw().totalAvailableInk = 20;
+        env.draw().isToShowVideoOfferPerUnit = seed % 2 == 0;
         env.Play();
         std::mt19937 rng(seed);
         auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
         for (int step = 0; step < 30; ++step) {
-            const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+            const int op = std::uniform_int_distribution<int>(0, 10)(rng);
             std::string what;
             if (op < 3) {
                 const auto t = static_cast<UnitType>(std::uniform_int_distribution<int>(1, 14)(rng));
@@ -52,9 +53,16 @@ TEST(InkBookkeeping, RandomTapsStrokesUndosAndClearsKeepUnitsEqualToInk) {
             } else if (op == 8) {
                 env.players().Undo();
                 what = "undo";
-            } else {
+            } else if (op == 9) {
                 env.players().Clear();
                 what = "clear";
+            } else {
+                // A rewarded video in either variant; the once-per-stage rule is
+                // lifted here so that rewards meet every other step.
+                env.deploy().alreadyWatchedAd = false;
+                const int i = std::uniform_int_distribution<int>(0, 13)(rng);
+                env.deploy().AddRewardInk(env.draw().isToShowVideoOfferPerUnit ? env.deploy().button(i) : nullptr);
+                what = "reward";
             }
             ExpectBooksBalance(env, "seed " + std::to_string(seed) + " step " + std::to_string(step) + " " + what);
             for (auto& u : env.players().selfPlayers) {
