@@ -2,6 +2,7 @@
 
 #include "game/combat/BattleController.h"
 #include "game/combat/PlayerController.h"
+#include "game/effects/Effects.h"
 #include "game/flow/AddressableController.h"
 #include "game/flow/EnvironmentController.h"
 #include "game/flow/LevelController.h"
@@ -25,6 +26,7 @@ void AddControllers(Scene& scene, Transform& parent, const CatalogueDef& index) 
     scene.CreateGameObject("PlayerController", &parent).AddComponent<PlayerController>();
     scene.CreateGameObject("BattleController", &parent).AddComponent<BattleController>();
     scene.CreateGameObject("PoolController", &parent).AddComponent<PoolController>();
+    scene.CreateGameObject("Effects", &parent).AddComponent<Effects>();
     auto& addr = scene.CreateGameObject("AddressableController", &parent).AddComponent<AddressableController>();
     auto& levels = scene.CreateGameObject("LevelController", &parent).AddComponent<LevelController>();
     auto& envs = scene.CreateGameObject("EnvironmentController", &parent).AddComponent<EnvironmentController>();

@@ -2,6 +2,7 @@
 
 #include "game/combat/PlayerView.h"
 #include "game/combat/WallView.h"
+#include "game/effects/Effects.h"
 #include "game/scene/ModelParts.h"
 #include "game/style/Palette.h"
 #include "platform/catalogue/AssetCatalogue.h"
@@ -34,8 +35,10 @@ bool LookStage::Build(std::size_t environment, std::string* error) {
     m_catalogue.Instantiate(*r.result, scene, Vector3(0.f), Quat::identity);
     // The game paints the night colour for the fourth environment.
     m_night = environment == 3;
+    scene.CreateGameObject("Effects").AddComponent<Effects>();
     m_pivot = &scene.CreateGameObject("LookPivot");
     m_camera = &scene.CreateGameObject("LookCamera", &m_pivot->transform());
+    m_camera->tag = "MainCamera";
     Camera& cam = m_camera->AddComponent<Camera>();
     cam.backgroundColor = m_night ? m_index.cameraNightColor : m_index.cameraDayColor;
     cam.farClipPlane = 400.f;

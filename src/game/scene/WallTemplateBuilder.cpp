@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "game/combat/WallView.h"
+#include "game/effects/WallBreakWatcher.h"
 #include "game/flow/Layers.h"
 #include "game/flow/NotifyOnDestroy.h"
 #include "game/level/LevelNode.h"
@@ -44,6 +45,11 @@ void WallTemplateBuilder::Build(const Template& t, GameObject& root) {
         wall.targetTransforms.emplace_back(
             &ModelParts::AddEmpty(targets.transform(), "Target" + std::to_string(i++), p, Layers::Wall));
     wall.ground = Ref<GameObject>(&ModelParts::AddShape(root.transform(), def->platform, Layers::Wall));
+
+    auto& fx = root.AddComponent<WallBreakWatcher>();
+    fx.wall = Ref<WallView>(&wall);
+    fx.halfExtents = Vector3(def->width, def->height, def->depth) * 0.5f;
+    if (!def->pieces.empty()) fx.stone = def->pieces.front().shape.colour;
 
     GameObject& marker = ModelParts::AddEmpty(root.transform(), "TroopMarker", def->troopMarker, Layers::Default);
     auto& node = marker.AddComponent<LevelNode>();

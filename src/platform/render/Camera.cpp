@@ -58,16 +58,20 @@ Matrix4x4 Camera::projectionMatrix() const {
     return glm::perspectiveLH_NO(effectiveFieldOfView() * Mathf::Deg2Rad, aspect(), n, f);
 }
 
+Vector3 Camera::viewPosition() const { return transform().position() + transform().rotation() * shakeOffset; }
+Quaternion Camera::viewRotation() const {
+    return shakeRoll == 0.f ? transform().rotation() : transform().rotation() * Quat::Euler(0.f, 0.f, shakeRoll);
+}
+
 Matrix4x4 Camera::worldToCameraMatrix() const {
-    const Transform& t = transform();
-    const Matrix4x4 world = glm::translate(Matrix4x4(1.f), t.position()) * glm::mat4_cast(t.rotation());
+    const Matrix4x4 world = glm::translate(Matrix4x4(1.f), viewPosition()) * glm::mat4_cast(viewRotation());
     return glm::inverse(world);
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {
     const Vector4 clip = viewProjectionMatrix() * Vector4(world, 1.f);
     const float w = std::fabs(clip.w) < 1e-7f ? 1e-7f : clip.w;
-    const float depthAlong = glm::dot(world - transform().position(), transform().forward());
+    const float depthAlong = glm::dot(world - viewPosition(), viewRotation() * Vector3(0, 0, 1));
     return {clip.x / w * 0.5f + 0.5f, clip.y / w * 0.5f + 0.5f, depthAlong};
 }
 
@@ -81,7 +85,7 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& viewport) const {
     const float tanHalf = std::tan(effectiveFieldOfView() * Mathf::Deg2Rad * 0.5f);
     const float nx = viewport.x * 2.f - 1.f, ny = viewport.y * 2.f - 1.f;
     const Vector3 local(nx * tanHalf * aspect() * viewport.z, ny * tanHalf * viewport.z, viewport.z);
-    return transform().position() + transform().rotation() * local;
+    return viewPosition() + viewRotation() * local;
 }
 
 Vector3 Camera::ScreenToWorldPoint(float x, float y, float d) const {

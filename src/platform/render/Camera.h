@@ -31,6 +31,10 @@ public:
     // view it has at this shape and widens the vertical one, instead of
     // cutting the sides. fieldOfView stays the value for the reference shape.
     float referenceAspect = 0.f;
+    // Shake: an offset of the view in the camera's own axes (and a roll in
+    // degrees) on top of its transform, which keeps the pose it is given.
+    Vector3 shakeOffset{0.f};
+    float shakeRoll = 0.f;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.f;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
@@ -58,6 +62,9 @@ public:
 
     Matrix4x4 projectionMatrix() const;
     Matrix4x4 worldToCameraMatrix() const;
+    // The view's position and rotation: the transform's, shaken.
+    Vector3 viewPosition() const;
+    Quaternion viewRotation() const;
     Matrix4x4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
 
     // Behind the camera the x and y are mirrored and z is negative.

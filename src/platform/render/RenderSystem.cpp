@@ -194,7 +194,7 @@ void RenderSystem::DrawCamera(Camera& camera) {
     pass.clear = camera.clearFlags;
     pass.background = camera.backgroundColor;
     pass.target = camera.targetTexture ? camera.targetTexture->textureId() : 0;
-    pass.cameraPosition = camera.transform().position();
+    pass.cameraPosition = camera.viewPosition();
     pass.inverseViewProj = glm::inverse(pass.viewProj);
     pass.tone = m_look.tone;
     Light* light = activeLight();

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "../../platform/render/RenderTestEnv.h"
+#include "game/combat/PlayerView.h"
 #include "game/combat/WallView.h"
+#include "game/effects/Effects.h"
 #include "game/scene/GameContent.h"
 #include "game/scene/GameSystems.h"
 #include "game/scene/LookStage.h"
@@ -13,6 +15,7 @@
 #include "platform/catalogue/AssetCatalogue.h"
 #include "platform/catalogue/Template.h"
 #include "platform/core/Application.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace {
 
@@ -217,4 +220,41 @@ TEST(Look, NightKeepsUnitsAboveTheGround) {
         EXPECT_GE(contrast, 3.f);
         u->SetActive(false);
     }
+}
+
+// A blow, a fall and a breaking wall show without the combat code calling
+// anything; a hard blow shakes the view and leaves the camera's pose alone.
+TEST(Look, EffectsFollowWhatHappens) {
+    REQUIRE_GL();
+    LookEnv env(SharedTestWindow());
+    ASSERT_TRUE(env.stage->Build(0));
+    GameObject* unit = env.stage->Spawn(0, {0, 0, -20}, true);
+    GameObject* wall = env.stage->SpawnWall(0, {0, 0, 10});
+    ASSERT_TRUE(unit && wall);
+    env.stage->Settle(60);  // the spawn sparkle is over
+    Effects* fx = Effects::Instance();
+    ASSERT_NE(fx, nullptr);
+    auto count = [&](const char* name) {
+        GameObject* o = env.engine.scene().Find(name);
+        return o ? o->GetComponent<ParticleSystem>()->particleCount() : -1;
+    };
+    EXPECT_EQ(count("Spark"), 0);
+    Camera& cam = env.stage->camera();
+    const Vector3 pose = cam.transform().position();
+
+    unit->GetComponent<PlayerView>()->hp -= 90.f;  // a hard blow
+    env.stage->Settle(2);
+    EXPECT_GT(count("Spark"), 0);
+    EXPECT_GT(fx->shakeLeft(), 0.f);
+    EXPECT_GT(glm::length(cam.viewPosition() - pose), 1e-4f);
+    EXPECT_EQ(cam.transform().position(), pose);
+    env.stage->Settle(30);
+    EXPECT_EQ(fx->shakeLeft(), 0.f);
+    EXPECT_EQ(cam.viewPosition(), pose);
+
+    EXPECT_EQ(count("Chips"), 0);
+    wall->GetComponent<WallView>()->WallStatus(false);
+    env.stage->Settle(2);
+    EXPECT_GT(count("Chips"), 0);
+    EXPECT_GT(count("Dust"), 0);
 }

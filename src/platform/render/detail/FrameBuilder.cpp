@@ -30,8 +30,8 @@ void FrameBuilder::Build(const Camera& camera, const std::vector<Renderer*>& ren
             m_planes[i * 2 + s] = len > 0.f ? p / len : p;
         }
     }
-    m_camPos = camera.transform().position();
-    m_camRot = camera.transform().rotation();
+    m_camPos = camera.viewPosition();
+    m_camRot = camera.viewRotation();
     m_camForward = m_camRot * Vector3(0, 0, 1);
     m_mask = camera.cullingMask;
 
