@@ -3,9 +3,11 @@
 // building and destroying.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
+#include "ReloadBench.h"
 #include "common/Figure.h"
 #include "game/flow/AddressableController.h"
 #include "game/flow/Controller.h"
@@ -108,8 +110,26 @@ void BM_PoolSpawnDespawn(benchmark::State& state) {
 }
 BENCHMARK(BM_PoolSpawnDespawn)->Unit(benchmark::kMicrosecond);
 
+void ReloadFigures() {
+    ReloadScenario sc(29);
+    const ReloadRun start = sc.Load();
+    std::vector<ReloadRun> runs;
+    for (int i = 0; i < 5; ++i) runs.push_back(sc.Load());
+    std::sort(runs.begin(), runs.end(), [](const ReloadRun& a, const ReloadRun& b) { return a.workMs < b.workMs; });
+    const ReloadRun& med = runs[runs.size() / 2];
+    double worstFrame = 0;
+    for (double f : med.frameMs) worstFrame = std::max(worstFrame, f);
+    std::printf("reload: start %.1f ms work in %zu frames; reloads %s\n", start.workMs, start.frameMs.size(),
+                med.reachedMenu ? "reach the menu" : "DID NOT reach the menu");
+    PrintFigure("reload_largest_work_ms", med.workMs, "ms");
+    PrintFigure("reload_largest_frames", static_cast<double>(med.frameMs.size()));
+    PrintFigure("reload_largest_at_60hz_ms", med.at60HzMs, "ms");
+    PrintFigure("reload_largest_worst_frame_ms", worstFrame, "ms");
+}
+
 // The figures: the start-up cost, and how much a pooled unit saves.
 void Figures() {
+    ReloadFigures();
     Log::SetLevel(Log::Level::Warn);
     double best = 1e9;
     for (int i = 0; i < 3; ++i) best = std::min(best, StartToLevelSpawned(29));
