@@ -6,6 +6,7 @@
 // spawned, and the environment spawned with its walkable surface built in
 // the same frame).
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -52,9 +53,12 @@ public:
         for (int i = 0; i < maxFrames && !(m_levelLoaded && m_mapLoaded); ++i) {
             // A phone keeps drawing frames while the loader thread works: its wait
             // counts as frames, not as main-thread work.
-            if (m_systems.catalogue->pendingCount() > 0) {
+            if (m_systems.catalogue->loadingCount() > 0) {
+                const auto w0 = std::chrono::steady_clock::now();
                 m_systems.catalogue->WaitForAll();
-                r.at60HzMs += 1000.0 / 60.0;
+                const double waited =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
+                r.at60HzMs += std::ceil(waited * 60.0 / 1000.0) * 1000.0 / 60.0;
             }
             const auto t0 = std::chrono::steady_clock::now();
             m_engine.Frame(1.f / 60.f);

@@ -304,7 +304,7 @@ void AssetCatalogue::Complete(const std::string& key, PendingLoad& waiters, cons
     for (PendingInstance& p : waiters.instances) p.op->Completed.Raise(*p.op);
 }
 
-int AssetCatalogue::DeliverCompletions() {
+int AssetCatalogue::DeliverReady() {
     int n = 0;
     std::deque<ReadyItem> ready;
     ready.swap(m_readyLoads);
@@ -320,7 +320,11 @@ int AssetCatalogue::DeliverCompletions() {
         n += static_cast<int>(item.waiters.loads.size() + item.waiters.instances.size());
         Complete(item.key, item.waiters, t, item.errors);
     }
+    return n;
+}
 
+int AssetCatalogue::DeliverCompletions() {
+    int n = DeliverReady();
     std::deque<Finished> done;
     {
         std::lock_guard lock(m_doneMutex);

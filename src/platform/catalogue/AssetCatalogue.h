@@ -41,8 +41,8 @@ struct LoadResult {
 
 // Asset references to templates. Files are read, parsed and validated on a
 // loader thread; completions (and the instantiations that waited for them)
-// are delivered on the main thread between frames, in OnInput, in the order
-// the loads finished. A loaded template stays cached while anything holds it:
+// are delivered on the main thread, in OnInput and after the frame's routines,
+// in the order the loads finished. A loaded template stays cached while anything holds it:
 // each successful LoadAsset and each InstantiateAsync holds it once, Release
 // and ReleaseInstance let go.
 class AssetCatalogue : public EngineSystem {
@@ -89,11 +89,19 @@ public:
 
     // Main thread: delivers finished requests; returns how many completed.
     int DeliverCompletions();
+    // The same for requests answered from the cache only.
+    int DeliverReady();
     // Blocks until no request is outstanding, delivering as they finish.
     void WaitForAll();
     std::size_t pendingCount() const { return m_pendingLoads.size() + m_readyLoads.size(); }
+    // Requests the loader thread is still reading (cached ones are not counted).
+    std::size_t loadingCount() const { return m_pendingLoads.size(); }
 
     void OnInput() override { DeliverCompletions(); }
+    // Loads answered from the cache, in the same frame, so a routine loading
+    // cached templates one after another is not held a frame each. (Loader
+    // results wait for OnInput: when they finish depends on the machine.)
+    bool OnAfterRoutines() override { return DeliverReady() > 0; }
     // Instantiations still waiting when the scene goes away are dropped: the
     // objects that asked for them are gone.
     void OnSceneUnloading() override;

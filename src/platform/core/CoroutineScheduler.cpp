@@ -133,6 +133,23 @@ void CoroutineScheduler::TickFrame() {
     Compact();
 }
 
+bool CoroutineScheduler::TickConditions() {
+    ++m_ticking;
+    bool resumed = false;
+    const size_t n = m_routines.size();
+    for (size_t i = 0; i < n; ++i) {
+        Routine& r = *m_routines[i];
+        if (r.dead || r.state->wait != WaitKind::Until) continue;
+        Component* owner = r.owner.get();
+        if (!owner || !owner->gameObject().activeInHierarchy() || !Ready(*r.state)) continue;
+        Resume(r);
+        resumed = true;
+    }
+    --m_ticking;
+    Compact();
+    return resumed;
+}
+
 void CoroutineScheduler::TickFixed() {
     ++m_ticking;
     const size_t n = m_routines.size();

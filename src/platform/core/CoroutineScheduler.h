@@ -26,6 +26,8 @@ public:
 
     // Frame pass (after Update): scaled, unscaled, next-frame and condition waits.
     void TickFrame();
+    // Resumes only routines whose WaitUntil condition now holds; true when any did.
+    bool TickConditions();
     // After each physics step: routines waiting for the fixed step.
     void TickFixed();
 

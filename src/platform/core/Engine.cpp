@@ -59,6 +59,15 @@ void Engine::Frame(float unscaledDt) {
     scene.RunStarts();
     scene.RunUpdate();
     scene.coroutines().TickFrame();
+    // A chain of waits on things that complete at once (loads from the cache)
+    // runs to its end in this frame instead of one link per frame.
+    for (int pass = 0; pass < kMaxSettlePasses; ++pass) {
+        bool delivered = false;
+        for (auto& s : m_systems) delivered = s->OnAfterRoutines() || delivered;
+        if (!delivered) break;
+        scene.RunStarts();  // what the deliveries built starts in the frame it was built in
+        if (!scene.coroutines().TickConditions()) break;
+    }
     scene.RunLateUpdate();
     for (auto& s : m_systems) s->OnLateFrame();
     for (auto& s : m_systems) s->OnRender();

@@ -12,7 +12,8 @@
 //   scene load if one is pending
 //   fixed steps for the scaled time that passed (0.02 s each): Start of new
 //     components, FixedUpdate, systems' OnFixedStep, fixed-step routines
-//   systems' OnInput; Start of new components; Update; timed routines; LateUpdate
+//   systems' OnInput; Start of new components; Update; timed routines (and, while
+//     systems deliver something, the routines waiting on a condition); LateUpdate
 //   systems' OnLateFrame, OnRender
 //   end-of-frame destruction, systems' OnEndFrame, a requested scene load
 class Engine {
@@ -49,6 +50,8 @@ public:
     long fixedStepCount() const { return m_fixedSteps; }
     // Most fixed steps one frame may run; the rest of the time is dropped.
     static constexpr int kMaxFixedStepsPerFrame = 32;
+    // Most rounds of deliveries and resumed waits after a frame's routines.
+    static constexpr int kMaxSettlePasses = 64;
 
 private:
     void SortSystems();

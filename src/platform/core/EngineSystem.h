@@ -6,6 +6,9 @@
 //   per fixed step: components' FixedUpdate, then OnFixedStep (physics steps
 //                   here, then contact callbacks), then fixed-step routines
 //   OnInput         before Update
+//   OnAfterRoutines after the frame's routines; returning true (something was
+//                   delivered) lets the routines that waited for it go on in
+//                   the same frame, and asks again
 //   OnLateFrame     after LateUpdate (tweens, then animation)
 //   OnRender
 //   OnEndFrame      after end-of-frame destruction
@@ -15,6 +18,7 @@ public:
     virtual int order() const { return 0; }
     virtual void OnFixedStep(float /*dt*/) {}
     virtual void OnInput() {}
+    virtual bool OnAfterRoutines() { return false; }
     virtual void OnLateFrame() {}
     virtual void OnRender() {}
     virtual void OnEndFrame() {}

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "platform/core/Engine.h"
@@ -107,6 +108,28 @@ using Contours = std::unique_ptr<rcContourSet, Deleter<rcContourSet, rcFreeConto
 using PolyMesh = std::unique_ptr<rcPolyMesh, Deleter<rcPolyMesh, rcFreePolyMesh>>;
 using PolyMeshDetail = std::unique_ptr<rcPolyMeshDetail, Deleter<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
 
+// FNV-1a over the geometry, its areas and the settings the build reads.
+std::uint64_t BuildKey(const Soup& s, const rcConfig& cfg) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    };
+    mix(s.verts.data(), s.verts.size() * sizeof(float));
+    mix(s.tris.data(), s.tris.size() * sizeof(int));
+    mix(s.areaIds.data(), s.areaIds.size() * sizeof(int));
+    const float f[] = {cfg.cs, cfg.ch, cfg.walkableSlopeAngle, cfg.maxSimplificationError, cfg.detailSampleDist,
+                       cfg.detailSampleMaxError};
+    const int i[] = {cfg.walkableHeight, cfg.walkableClimb, cfg.walkableRadius, cfg.maxEdgeLen, cfg.minRegionArea,
+                     cfg.mergeRegionArea, cfg.maxVertsPerPoly};
+    mix(f, sizeof f);
+    mix(i, sizeof i);
+    return h;
+}
+
 }  // namespace
 
 void NavMeshSurface::Start() {
@@ -172,6 +195,20 @@ bool NavMeshSurface::BuildNavMesh() {
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if ((long)cfg.width * cfg.height > 4000L * 4000L)
         return fail("the area is too large for cell size " + std::to_string(cs));
+
+    // The same geometry and settings give the same mesh: reuse one baked before.
+    const std::uint64_t key = BuildKey(soup, cfg);
+    NavMeshSystem::Impl& impl = system->impl();
+    if (const auto* baked = impl.FindBaked(key)) {
+        auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(baked->data.size()), DT_ALLOC_PERM));
+        std::memcpy(data, baked->data.data(), baked->data.size());
+        std::string error;
+        if (!impl.SetNavMeshData(data, static_cast<int>(baked->data.size()), error)) return fail(error);
+        m_lastBuildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        m_lastBuildReused = true;
+        return true;
+    }
+    m_lastBuildReused = false;
 
     // Walkable triangles get the walkable area where the slope allows; obstacles none.
     soup.areas.assign(ntris, 0);
@@ -242,8 +279,9 @@ bool NavMeshSurface::BuildNavMesh() {
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size)) return fail("Detour could not pack the mesh");
+    impl.KeepBaked(key, data, size);
     std::string error;
-    if (!system->impl().SetNavMeshData(data, size, error)) return fail(error);
+    if (!impl.SetNavMeshData(data, size, error)) return fail(error);
     m_lastBuildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return true;
 }

@@ -40,6 +40,8 @@ public:
     bool BuildNavMesh();
     const std::string& lastError() const { return m_lastError; }
     double lastBuildSeconds() const { return m_lastBuildSeconds; }
+    // The last build took a mesh baked before from the same geometry and settings.
+    bool lastBuildReused() const { return m_lastBuildReused; }
 
     void Start() override;
 
@@ -47,4 +49,5 @@ private:
     std::vector<NavMeshBuildSource> m_sources;
     std::string m_lastError;
     double m_lastBuildSeconds = 0;
+    bool m_lastBuildReused = false;
 };

@@ -47,6 +47,24 @@ NavMeshSystem::Impl::~Impl() {
     dtFreeNavMesh(nav);
 }
 
+const NavMeshSystem::Impl::Baked* NavMeshSystem::Impl::FindBaked(std::uint64_t key) {
+    for (auto it = baked.begin(); it != baked.end(); ++it)
+        if (it->key == key) {
+            if (it != baked.begin()) {
+                Baked b = std::move(*it);
+                baked.erase(it);
+                baked.push_front(std::move(b));
+            }
+            return &baked.front();
+        }
+    return nullptr;
+}
+
+void NavMeshSystem::Impl::KeepBaked(std::uint64_t key, const unsigned char* data, int size) {
+    baked.push_front({key, std::vector<unsigned char>(data, data + size)});
+    if (baked.size() > kBakedKept) baked.pop_back();
+}
+
 bool NavMeshSystem::Impl::SetNavMeshData(unsigned char* data, int size, std::string& error) {
     dtNavMesh* newNav = dtAllocNavMesh();
     if (!newNav || dtStatusFailed(newNav->init(data, size, DT_TILE_FREE_DATA))) {

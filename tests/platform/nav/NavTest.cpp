@@ -121,6 +121,16 @@ TEST(NavMesh, RebuildAfterAddingAWallMakesNewPathsAvoidIt) {
                            after.vertices[after.indices[t + 2]]) / 3.f;
         EXPECT_FALSE(std::fabs(c.x) < 7.5f && std::fabs(c.z) < 0.4f) << c.x << " " << c.z;
     }
+    EXPECT_FALSE(env.surface->lastBuildReused()) << "new geometry is baked";
+
+    // The castle gone, the mesh is the first one again: taken from the ones baked before.
+    env.scene().Destroy(*env.scene().Find("castle"));
+    env.Frames(1);
+    ASSERT_TRUE(env.surface->BuildNavMesh());
+    EXPECT_TRUE(env.surface->lastBuildReused());
+    EXPECT_EQ(env.nav->CalculateTriangulation().indices, before.indices);
+    ASSERT_TRUE(env.nav->CalculatePath({0, 0, -6}, {0, 0, 6}, path));
+    EXPECT_EQ(path.corners.size(), 2u);
 }
 
 TEST(NavMesh, CrossingAgentsAvoidEachOtherOnlyWithAvoidance) {

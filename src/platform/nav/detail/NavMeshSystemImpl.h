@@ -5,6 +5,8 @@
 #include <DetourNavMeshQuery.h>
 
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "platform/nav/NavMeshSystem.h"
@@ -26,6 +28,18 @@ struct NavMeshSystem::Impl {
     dtCrowdAgentParams Params(const NavMeshAgent& a) const;
     bool Nearest(const Vector3& p, const float* extents, dtPolyRef& ref, Vector3& out) const;
     bool RequestTarget(NavMeshAgent& a);
+
+    // Meshes built before, by a hash of everything their build read: a surface
+    // built again from the same geometry and settings (a scene reload) takes a
+    // copy instead of baking again. The most recent few are kept.
+    static constexpr size_t kBakedKept = 8;
+    struct Baked {
+        std::uint64_t key;
+        std::vector<unsigned char> data;
+    };
+    std::deque<Baked> baked;
+    const Baked* FindBaked(std::uint64_t key);
+    void KeepBaked(std::uint64_t key, const unsigned char* data, int size);
 
     dtNavMesh* nav = nullptr;
     dtNavMeshQuery* query = nullptr;
