@@ -8,6 +8,7 @@
 #include "game/flow/Controller.h"
 #include "game/flow/GlobalData.h"
 #include "game/flow/LevelController.h"
+#include "game/ui/UIController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/store/PersistentStore.h"
@@ -140,15 +141,22 @@ void DeployButtonView::DeployButtonAction() {
         return;
     }
     if (index > 7 && IsLocked()) {
-        SelectItemInStore();
+        Controller* c = Controller::self();
+        UIController* ui = c ? c->uiController() : nullptr;
+        Ref<DeployButtonView> self(this);
+        if (ui)
+            ui->OpenShop([self](bool) {
+                if (DeployButtonView* b = self.get()) b->SelectItemInStore();
+            });
+        else
+            SelectItemInStore();
         return;
     }
     // A progress unit still locked, or a tap in the menu on an unlocked unit: nothing.
 }
 
 void DeployButtonView::SelectItemInStore() {
-    Log::Info("deploy: {} is a shop unit; opening the shop on item {}", UnitTypeName(unitType), index - 8);
-    OnOpenShop.Raise(index - 8);
+    OnSelectItemInStore.Raise(index - 8);
 }
 
 void DeployButtonView::Notification() {

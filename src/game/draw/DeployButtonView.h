@@ -87,6 +87,7 @@ public:
 
     bool IsLocked() const;
 
-    // Raised with the shop item position when a locked shop unit is tapped.
-    static inline Event<int> OnOpenShop;
+    // Raised with the shop item position (index - 8) once the shop has opened
+    // for a tapped locked shop unit; the shop screen selects that item.
+    static inline Event<int> OnSelectItemInStore;
 };

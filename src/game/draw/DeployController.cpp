@@ -1,15 +1,19 @@
 #include "game/draw/DeployController.h"
 
+#include <algorithm>
+
 #include "game/draw/DeployButtonView.h"
 #include "game/draw/DrawController.h"
 #include "game/flow/Controller.h"
 #include "game/flow/GlobalData.h"
+#include "platform/ui/RectTransform.h"
 #include "game/services/AdService.h"
 #include "game/services/AnalyticsService.h"
 #include "game/shop/StoreManager.h"
-#include "game/ui/IncentivePopUp.h"
 #include "game/ui/PopUp.h"
+#include "game/ui/UIController.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/core/Log.h"
 
 std::string DeployController::ItemId(int deployButtonIndex) { return "item_" + std::to_string(deployButtonIndex + 1); }
@@ -20,7 +24,19 @@ void DeployController::Start() {
     const int k = GetLastLockedDeployButtonIndex();
     const int last = k > 0 ? k - 1 : k;
     Select(button(last), false);
-    OnScrollTo.Raise(last);
+    ScrollTo(last);
+}
+
+void DeployController::ScrollTo(int index) {
+    RectTransform* strip = deployStrip.get();
+    Transform* parent = strip ? strip->transform().parent() : nullptr;
+    RectTransform* view = parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (!view) return;
+    // Before the first layout pass: from the bar's measures, the button's right edge just in view.
+    const float right = barPadding + static_cast<float>(index + 1) * (barButtonWidth + barSpacing);
+    const float content = barPadding * 2.f + static_cast<float>(deployButtons.size()) * (barButtonWidth + barSpacing);
+    const float width = view->size().x;
+    strip->anchoredPosition.x = -std::clamp(right - width, 0.f, std::max(0.f, content - width));
 }
 
 void DeployController::Update() {
@@ -79,12 +95,11 @@ std::string DeployController::Placement(const DeployButtonView* deployButtonView
 }
 
 void DeployController::OpenNoVideoWarning(std::function<void(bool)> isClicked) {
-    IncentivePopUp* popup = IncentivePopUp::Instance();
-    if (!popup) {
-        Log::Warn("deploy: no video ads are available, and there is no popup to say so");
-        return;
-    }
-    popup->Open(NO_VIDEO_TITLE, NO_VIDEO_DETAILS, "OK", false, std::move(isClicked));
+    Controller* c = Controller::self();
+    if (UIController* ui = c ? c->uiController() : nullptr)
+        ui->OpenPopupUponUnavailableAds(std::move(isClicked));
+    else
+        Log::Warn("deploy: no video ads are available, and no screen controller to say so");
 }
 
 void DeployController::OpenWatchToAddThreeInkPopup(DeployButtonView* deployButtonView) {

@@ -8,6 +8,7 @@
 
 class DeployButtonView;
 class DrawController;
+class RectTransform;
 
 // Owns the bar of deploy buttons: which unit types are locked, unlocking the
 // progress types (buttons 0-7), the selection highlight and the extra-ink
@@ -30,6 +31,9 @@ public:
     bool isDrawingReady = false;
     // The bar of buttons; it serves the menu and the drawing stage, not the battle.
     Ref<GameObject> deployBar;
+    // The scrolling strip of buttons inside the bar, and its measures (canvas units).
+    Ref<RectTransform> deployStrip;
+    float barButtonWidth = 170.f, barSpacing = 28.f, barPadding = 28.f;
 
     // The ownership key of a button: "item_" + (index + 1).
     static std::string ItemId(int deployButtonIndex);
@@ -60,6 +64,6 @@ public:
     // Every button gets its budget and a full refill; drawing may start after this.
     void PrepareButtonsForDrawing();
 
-    // Raised with the button position the bar should scroll to.
-    static inline Event<int> OnScrollTo;
+    // Scrolls the strip so that the button at index is in view.
+    void ScrollTo(int index);
 };

@@ -12,6 +12,9 @@
 #include "game/flow/GlobalData.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/Wait.h"
+#include "game/services/VibrationManager.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UIPreGame.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -23,6 +26,14 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/EventSystem.h"
+
+namespace {
+UIPreGame* Hud() {
+    Controller* c = Controller::self();
+    UIController* ui = c ? c->uiController() : nullptr;
+    return ui ? ui->preGameUI.get() : nullptr;
+}
+}  // namespace
 
 void DrawController::Start() {
     if (Controller* c = Controller::self()) deployController = Ref<DeployController>(c->deployController());
@@ -159,7 +170,7 @@ void DrawController::Draw() {
         if (!touchPositions.empty() && glm::distance(touchPositions.back(), p) < minDistanceToDraw) return;
         touchPositions.push_back(p);
         RedrawLine();
-        OnHapticLight.Raise();
+        VibrationManager::HapticLight();
         if (DeployController* dc = deployController.get())
             if (DeployButtonView* b = dc->currentDeployButton.get()) b->SetUsedInk(1, false);
         SetTotalInkUsed(1, false);
@@ -228,14 +239,14 @@ void DrawController::StartEmptyButton() {
 }
 
 Coroutine DrawController::UnitFullRoutine() {
-    OnDeployMessageStatus.Raise(true);
+    if (UIPreGame* hud = Hud()) hud->DeployMessageStatus(true);
     co_await Wait::one;
-    OnDeployMessageStatus.Raise(false);
+    if (UIPreGame* hud = Hud()) hud->DeployMessageStatus(false);
     m_feedback = 0;
 }
 
 Coroutine DrawController::EmptyButtonRoutine() {
-    OnDeployMessageStatus.Raise(false);
+    if (UIPreGame* hud = Hud()) hud->DeployMessageStatus(false);
     DeployController* dc = deployController.get();
     DeployButtonView* b = dc ? dc->currentDeployButton.get() : nullptr;
     if (b) {
@@ -249,8 +260,8 @@ Coroutine DrawController::EmptyButtonRoutine() {
     }
     co_await NextFrame{};
     if (totalInkUsed >= totalAvailableInk) {
-        OnShakeCapBar.Raise();
-        OnHapticLight.Raise();
+        if (UIPreGame* hud = Hud()) hud->ShakeCapBar();
+        VibrationManager::HapticLight();
     }
     m_feedback = 0;
 }

@@ -54,15 +54,10 @@ public:
         return e;
     }();
     // What the drawing HUD shows: the capacity bar's fill (used / available,
-    // 0..1), its deploy message, its bar shake, the tutorial hints (hint,
-    // shown) and the draw-here text. The HUD subscribes; nothing else reads them.
+    // 0..1), the tutorial hints (hint, shown) and the draw-here text.
     static inline Event<float> OnInkFillChanged;
-    static inline Event<bool> OnDeployMessageStatus;
-    static inline Event<> OnShakeCapBar;
     static inline Event<int, bool> OnTutorialHint;
     static inline Event<bool> OnDrawHereTextStatus;
-    // A light haptic (a point accepted, the empty-button pulse).
-    static inline Event<> OnHapticLight;
 
     void Start() override;
     void OnEnable() override;

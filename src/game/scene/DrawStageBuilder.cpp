@@ -1,5 +1,7 @@
 #include "game/scene/DrawStageBuilder.h"
 
+#include <algorithm>
+
 #include "game/draw/DeployButtonView.h"
 #include "game/draw/DeployController.h"
 #include "game/draw/DrawController.h"
@@ -8,6 +10,7 @@
 #include "game/flow/Layers.h"
 #include "game/flow/UnitType.h"
 #include "game/shop/StoreManager.h"
+#include "game/ui/UICommon.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -88,10 +91,10 @@ std::string Initials(const char* displayName) {
     return s;
 }
 
-DeployButtonView& BuildButton(Ui& ui, Transform& strip, int index) {
+DeployButtonView& BuildButton(Ui& ui, Transform& strip, int index, float width) {
     const auto type = static_cast<UnitType>(index + 1);
     const char* name = kDisplayNames[index + 1];
-    const Vector2 size{170.f, 200.f};
+    const Vector2 size{width, 200.f};
     RectTransform& root = ui.Rect(DeployButtonView::ObjectName(type), strip, {0.f, 0.f}, size);
     GameObject& go = root.gameObject();
     // The ring comes first so the tile draws over its middle; the tile is
@@ -175,48 +178,57 @@ void BuildDeployBar(Scene& scene, DrawController& draw, DeployController& deploy
     canvasObject.AddComponent<RectTransform>();
     canvasObject.AddComponent<Canvas>().sortingOrder = 20;
 
-    // The bar along the bottom edge, above the gesture area.
-    RectTransform& bar = RectTransform::Create(scene, "DeployBar", &canvasObject.transform());
+    // The bar goes into the common bar's bottom panel when the screens have
+    // one (it slides with it), else along the bottom of its own canvas.
+    UICommon* common = scene.FindObjectOfType<UICommon>(true);
+    RectTransform* panel = common ? common->buttomRect.get() : nullptr;
+    RectTransform& bar = RectTransform::Create(scene, "DeployBar", panel ? &panel->transform() : &canvasObject.transform());
     bar.SetAnchors({0.f, 0.f}, {1.f, 0.f});
     bar.SetPivot({0.5f, 0.f});
-    bar.anchoredPosition = {0.f, 50.f};
-    bar.sizeDelta = {0.f, 250.f};
+    bar.anchoredPosition = {0.f, panel ? 0.f : 50.f};
+    bar.sizeDelta = {0.f, panel ? std::max(250.f, panel->sizeDelta.y) : 250.f};
     Image& barBack = bar.gameObject().AddComponent<Image>();
-    barBack.color = kBar;
+    barBack.color = panel ? Color(0.f, 0.f, 0.f, 0.f) : kBar;
     ScrollRect& scroll = bar.gameObject().AddComponent<ScrollRect>();
     RectTransform& strip = RectTransform::Create(scene, "Strip", &bar.transform());
     strip.SetAnchors({0.f, 0.f}, {0.f, 1.f});
     strip.SetPivot({0.f, 0.5f});
     strip.sizeDelta = {0.f, 0.f};
     auto& layout = strip.gameObject().AddComponent<HorizontalLayoutGroup>();
-    layout.spacing = 28.f;
-    layout.padding = {28.f, 28.f, 0.f, 0.f};
+    layout.spacing = deploy.barSpacing;
+    layout.padding = {deploy.barPadding, deploy.barPadding, 0.f, 0.f};
     layout.childAlignment = TextAnchor::MiddleLeft;
     layout.fitContentSize = true;
     scroll.content = Ref<RectTransform>(&strip);
     scroll.horizontal = true;
+    if (common) {
+        // The common bar scrolls the strip that holds the buttons.
+        if (RectTransform* holder = common->deployButtonsHolderRect.get()) holder->gameObject().SetActive(false);
+        common->deployButtonsHolderRect = Ref<RectTransform>(&strip);
+    }
 
     deploy.deployButtons.clear();
     for (int i = 0; i < kUnitTypeCount; ++i)
-        deploy.deployButtons.emplace_back(&BuildButton(ui, strip.transform(), i));
+        deploy.deployButtons.emplace_back(&BuildButton(ui, strip.transform(), i, deploy.barButtonWidth));
 
-    // The global variant's offer, over the right end of the bar.
-    RectTransform& offer = ui.Rect("InkVideo", canvasObject.transform(), {0.f, 0.f}, {300.f, 150.f});
-    offer.SetAnchors({1.f, 0.f}, {1.f, 0.f});
-    offer.SetPivot({1.f, 0.f});
-    offer.anchoredPosition = {-40.f, 330.f};
+    // The global variant's offer, under the ink bar at the top of the screen.
+    RectTransform& offer = ui.Rect("InkVideo", canvasObject.transform(), {0.f, 0.f}, {320.f, 140.f});
+    offer.SetAnchors({0.5f, 1.f}, {0.5f, 1.f});
+    offer.SetPivot({0.5f, 1.f});
+    offer.anchoredPosition = {0.f, -290.f};
     Image& offerBack = offer.gameObject().AddComponent<Image>();
-    offerBack.color = Color(0.16f, 0.6f, 0.32f, 1.f);
+    offerBack.color = Color(0.54f, 0.27f, 0.88f, 1.f);
     offerBack.sprite = ui.Rounded(36);
     if (offerBack.sprite) offerBack.type = Image::Type::Sliced;
     Button& offerButton = offer.gameObject().AddComponent<Button>();
-    ui.Picture("VideoIcon", offer.transform(), {-90.f, 0.f}, {90.f, 90.f}, Color(1, 1, 1, 1), ui.Icon("video"));
-    ui.Label("Text", offer.transform(), {45.f, 0.f}, {190.f, 120.f}, "+3 Ink", 40, Color(1, 1, 1, 1));
+    ui.Picture("VideoIcon", offer.transform(), {-95.f, 0.f}, {90.f, 90.f}, Color(1, 1, 1, 1), ui.Icon("video"));
+    ui.Label("Text", offer.transform(), {45.f, 0.f}, {200.f, 120.f}, "+3 Ink", 44, Color(1, 1, 1, 1));
     offerButton.onClick.Add([ref = Ref<DeployController>(&deploy)] {
         if (DeployController* d = ref.get()) d->OpenWatchToAddThreeInkPopup(nullptr);
     });
     offer.gameObject().SetActive(false);
     draw.inkVideoOffer = Ref<GameObject>(&offer.gameObject());
     deploy.deployBar = Ref<GameObject>(&bar.gameObject());
+    deploy.deployStrip = Ref<RectTransform>(&strip);
 }
 }  // namespace DrawStageBuilder

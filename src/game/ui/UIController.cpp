@@ -6,6 +6,7 @@
 #include "game/flow/GlobalData.h"
 #include "game/flow/Navigation.h"
 #include "game/flow/Wait.h"
+#include "game/ui/IncentivePopUp.h"
 #include "game/ui/UICanvasAnimator.h"
 #include "game/ui/UICommon.h"
 #include "game/ui/UIEnvironmentMap.h"
@@ -161,8 +162,18 @@ void UIController::CloseSettings() {
 
 void UIController::OpenPopupUponUnavailableAds(std::function<void(bool)> isClicked) {
     isOKClicked = std::move(isClicked);
-    Log::Warn("{} {}", kNoVideoTitle, kNoVideoDetails);
-    if (auto cb = std::move(isOKClicked)) cb(true);
+    IncentivePopUp* popup = IncentivePopUp::Instance();
+    if (!popup) {
+        Log::Warn("{} {}", kNoVideoTitle, kNoVideoDetails);
+        if (auto cb = std::move(isOKClicked)) cb(true);
+        return;
+    }
+    Ref<UIController> self(this);
+    popup->Open(kNoVideoTitle, kNoVideoDetails, "OK", false, [self](bool) {
+        UIController* ui = self.get();
+        if (!ui) return;
+        if (auto cb = std::move(ui->isOKClicked)) cb(true);
+    });
 }
 
 const char* UIController::CurrentScreen() const {

@@ -81,8 +81,9 @@ TEST(Deploy, TapRulesLockedShopUnitProgressUnitAndTheRewardUnit) {
     DrawTestEnv env([] { GlobalData::SetIsToGiveRewardUnit(true); });
     env.Frames(1);
     int shopItem = -1;
-    EventSubscription s(DeployButtonView::OnOpenShop, [&](int i) { shopItem = i; });
+    EventSubscription s(DeployButtonView::OnSelectItemInStore, [&](int i) { shopItem = i; });
     env.Tap(UnitType::Berserker);  // index 9, a locked shop unit, from the menu
+    env.Seconds(1.5f);             // the shop opens under a fade
     EXPECT_EQ(shopItem, 1);
     shopItem = -1;
     env.Tap(UnitType::Potionseller);  // index 3, a locked progress unit
