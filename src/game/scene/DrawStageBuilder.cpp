@@ -9,7 +9,6 @@
 #include "game/draw/SpawnGrid.h"
 #include "game/flow/Layers.h"
 #include "game/flow/UnitType.h"
-#include "game/shop/StoreManager.h"
 #include "game/ui/UICommon.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -168,7 +167,6 @@ void AddControllers(Scene& scene, Transform& parent) {
     draw.lineRenderer = Ref<LineRenderer>(&lr);
 
     DeployController& deploy = scene.CreateGameObject("DeployController", &parent).AddComponent<DeployController>();
-    scene.CreateGameObject("StoreManager", &parent).AddComponent<StoreManager>();
     BuildDeployBar(scene, draw, deploy);
 }
 

@@ -7,8 +7,8 @@ class DeployController;
 class DrawController;
 
 // The drawing stage's part of the GamePlay scene: the drawing and deploy
-// controllers with the spawn grid, the budgets and the stroke's line, the
-// store, and the deploy bar (14 buttons "Deploy:<UnitType>" and the global
+// controllers with the spawn grid, the budgets and the stroke's line
+// and the deploy bar (14 buttons "Deploy:<UnitType>" and the global
 // extra-ink offer "InkVideo") on a canvas of its own that the HUD may take over.
 namespace DrawStageBuilder {
 // Adds the controllers under parent (the registry's root, built inactive).

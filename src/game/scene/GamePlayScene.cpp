@@ -12,6 +12,7 @@
 #include "game/scene/GameCanvasBuilder.h"
 #include "game/scene/PopUpBuilder.h"
 #include "game/services/AdService.h"
+#include "game/scene/ShopBuilder.h"
 #include "platform/render/Camera.h"
 
 void GamePlayScene::Register(SceneManager& manager) {
@@ -68,6 +69,7 @@ void GamePlayScene::BuildControllers(Scene& scene) {
     scene.CreateGameObject("GameController", &root.transform()).AddComponent<GameController>();
     ContentSceneSetup::AddControllers(scene, root.transform());
     DrawStageBuilder::AddControllers(scene, root.transform());
+    ShopBuilder::AddControllers(scene, root.transform());
     root.AddComponent<Controller>();
     root.SetActive(true);
 }

@@ -1,16 +1,46 @@
 #pragma once
 #include <string>
+#include <vector>
 
+#include "game/shop/CurrencyType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 
+// A coin pack bought with real money.
+struct ConsumableProduct {
+    std::string id;
+    int balance = 0;                // coins granted per purchase
+    std::string virtualCurrencyID;  // the balance that receives them; empty: the coins
+};
+
+// A one-time product: a character bought with coins, or a real-money purchase.
+struct NonConsumableProduct {
+    std::string id;  // also its ownership key
+    CurrencyType currencyType = CurrencyType::REAL;
+    int price = 0;                  // in coins (VIRTUAL products)
+    std::string virtualCurrencyID;  // the balance that pays; empty: the coins
+};
+
+struct SubscriptionProduct {
+    std::string subscriptionID;
+    std::string productNameAppleSubscription;
+    std::string productNameGoogleSubscription;
+};
+
 // The one place where coins and owned products live, all in the persistent
 // store. Almost everything is static; the component exists so the scene can
-// configure the product lists and the purchase service has a listener.
+// configure the product lists.
 class StoreManager : public Component {
 public:
     static constexpr const char* DEFAULT_VIRTUAL_CURENCY = "VIRTUAL_CURRENCY";
     static constexpr const char* DEFAULT_REMOVE_AD = ".removead";
+
+    std::vector<ConsumableProduct> consumableProducts;
+    std::vector<NonConsumableProduct> nonConsumableProducts;
+    std::vector<SubscriptionProduct> subscriptionProducts;
+
+    // Registers the remove-ads product and lets it suppress interstitials.
+    static inline bool isRemoveAd = false;
 
     static StoreManager* Instance() { return s_instance.get(); }
 
@@ -26,7 +56,31 @@ public:
     static void GiveProduct(const std::string& id, int amount);
     // Owned: a positive value under id (receipts of the purchase service count too, once it exists).
     static bool IsPurchased(const std::string& id);
+    // A coin-priced product is paid from its balance at once; anything else
+    // goes to the purchase service. Does not look at ownership: callers do.
+    static void Buy(const std::string& id);
+    static std::string RemoveAdId();
+    static bool IsPurchasedRemoveAd() { return IsPurchased(RemoveAdId()); }
+    static void BuyRemoveAd() { Buy(RemoveAdId()); }
+
+    // The coin pack of 1000, 5000 or 10000 coins; empty for any other amount.
+    static std::string CoinPackId(int coins);
+    // The balance key a product uses: its own, or the coins when none is set.
+    static std::string CurrencyKey(const std::string& virtualCurrencyID);
+
+    // The configured one-time product with that id, or null (also without a live store).
+    static const NonConsumableProduct* FindNonConsumable(const std::string& id);
+
+    // Restores earlier purchases where the platform can (Apple stores).
+    static void Restore();
+    // The purchase service reported its set-up (the handles survive reloads).
+    static bool IsInitialized();
+
+    // A real-money purchase; before the service is set up it waits (the last request wins).
+    void BuyProductID(const std::string& productId);
+    const std::string& waitProductIdToBuy() const { return m_waitProductIdToBuy; }
 
 private:
+    std::string m_waitProductIdToBuy;
     static inline Ref<StoreManager> s_instance;
 };
