@@ -6,6 +6,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 
+struct Product;
+
 // A coin pack bought with real money.
 struct ConsumableProduct {
     std::string id;
@@ -27,9 +29,11 @@ struct SubscriptionProduct {
     std::string productNameGoogleSubscription;
 };
 
-// The one place where coins and owned products live, all in the persistent
-// store. Almost everything is static; the component exists so the scene can
-// configure the product lists.
+// The one place where coins and owned products live: balances and coin-bought
+// products in the persistent store, real-money products through the in-app
+// purchase service. Almost everything is static; the component carries the
+// scene's product lists. The service's handles are static and survive scene
+// reloads, so the service is set up once per run.
 class StoreManager : public Component {
 public:
     static constexpr const char* DEFAULT_VIRTUAL_CURENCY = "VIRTUAL_CURRENCY";
@@ -38,8 +42,11 @@ public:
     std::vector<ConsumableProduct> consumableProducts;
     std::vector<NonConsumableProduct> nonConsumableProducts;
     std::vector<SubscriptionProduct> subscriptionProducts;
+    // A real-money product asked for before the service was ready.
+    static inline std::string waitProductIdToBuy;
 
-    // Registers the remove-ads product and lets it suppress interstitials.
+    // Registers the remove-ads product and lets it suppress interstitials
+    // (taken from the services configuration at set-up).
     static inline bool isRemoveAd = false;
 
     static StoreManager* Instance() { return s_instance.get(); }
@@ -49,12 +56,13 @@ public:
     static inline Event<> OnStoreInitialized;
 
     void Awake() override;
+    void Start() override;
 
     // The integer stored under id (0 when none).
     static int GetBalance(const std::string& id);
     // Adds amount to the integer under id, then raises OnPurchaseComplete(id, true).
     static void GiveProduct(const std::string& id, int amount);
-    // Owned: a positive value under id (receipts of the purchase service count too, once it exists).
+    // Owned: the service holds a receipt for it, or a positive value is stored under id.
     static bool IsPurchased(const std::string& id);
     // A coin-priced product is paid from its balance at once; anything else
     // goes to the purchase service. Does not look at ownership: callers do.
@@ -62,25 +70,26 @@ public:
     static std::string RemoveAdId();
     static bool IsPurchasedRemoveAd() { return IsPurchased(RemoveAdId()); }
     static void BuyRemoveAd() { Buy(RemoveAdId()); }
+    // Restores earlier purchases where the platform can (Apple stores).
+    static void Restore();
+    // The purchase service reported its set-up.
+    static bool IsInitialized();
+
+    // Registers the products with the purchase service (once per run).
+    void InitializePurchasing();
+    // A real-money purchase; before the service is set up it waits (the last request wins).
+    void BuyProductID(const std::string& productId);
 
     // The coin pack of 1000, 5000 or 10000 coins; empty for any other amount.
     static std::string CoinPackId(int coins);
     // The balance key a product uses: its own, or the coins when none is set.
     static std::string CurrencyKey(const std::string& virtualCurrencyID);
-
     // The configured one-time product with that id, or null (also without a live store).
     static const NonConsumableProduct* FindNonConsumable(const std::string& id);
 
-    // Restores earlier purchases where the platform can (Apple stores).
-    static void Restore();
-    // The purchase service reported its set-up (the handles survive reloads).
-    static bool IsInitialized();
-
-    // A real-money purchase; before the service is set up it waits (the last request wins).
-    void BuyProductID(const std::string& productId);
-    const std::string& waitProductIdToBuy() const { return m_waitProductIdToBuy; }
+    // A payment reported by the service: grants a paid product; false leaves the purchase pending at the service.
+    bool ProcessPurchase(const Product& product);
 
 private:
-    std::string m_waitProductIdToBuy;
     static inline Ref<StoreManager> s_instance;
 };

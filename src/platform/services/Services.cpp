@@ -25,6 +25,7 @@ struct Services::State {
     std::unique_ptr<Haptics> haptics;
     std::unique_ptr<OsServices> os;
     Simulated simulated;
+    int generation = 0;
 
     void Build(const ServicesConfig& c) {
         config = c;
@@ -70,6 +71,8 @@ struct Services::State {
     }
 };
 
+int Services::generation() { return state().generation; }
+
 Services::State& Services::state() {
     static State s = [] {
         State st;
@@ -81,6 +84,7 @@ Services::State& Services::state() {
 
 void Services::Install(const ServicesConfig& config) {
     state().Build(config);
+    ++state().generation;
     Application::identifier = config.app.identifier;
     Application::version = config.app.version;
     Application::platform = config.app.platform;

@@ -35,6 +35,8 @@ public:
     // and installs the defaults when there is any. Returns the problems.
     static std::vector<std::string> InstallFromFile(const std::string& path, bool required);
     static const ServicesConfig& config();
+    // Counts installs, so holders of a service's handles can tell it was replaced.
+    static int generation();
 
     static AdMediation& Ads();
     static ProductAnalytics& AppMetrica();

@@ -220,7 +220,8 @@ void ReadPurchases(Reader& r, const json& j, const std::string& at, PurchasesCon
               {"purchaseSeconds", r.Num(c.purchaseSeconds, 0, 3600)},
               {"failure", r.Optional<PurchaseFailureReason>(c.failure, failure)},
               {"failures", r.Map<PurchaseFailureReason>(c.failures, failure)},
-              {"unavailable", r.Strings(c.unavailable)}});
+              {"unavailable", r.Strings(c.unavailable)},
+              {"removeAds", r.Bool(c.removeAds)}});
 }
 
 void ReadOs(Reader& r, const json& j, const std::string& at, OsConfig& c) {

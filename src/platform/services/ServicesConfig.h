@@ -57,6 +57,7 @@ struct PurchasesConfig {
     std::optional<PurchaseFailureReason> failure;            // set: every purchase fails so
     std::map<std::string, PurchaseFailureReason> failures;   // per product id
     std::vector<std::string> unavailable;                    // products the store does not offer
+    bool removeAds = false;  // the game sells its remove-ads product (and honours it)
 };
 
 struct GameServicesConfig {

@@ -1,0 +1,174 @@
+#include "game/shop/UIShop.h"
+
+#include "game/services/AnalyticsService.h"
+#include "game/shop/ItemInfo.h"
+#include "game/shop/PurchaseManager.h"
+#include "game/shop/StoreManager.h"
+#include "game/shop/VideoController.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/store/PersistentStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+
+namespace {
+void Show(const Ref<Button>& b, bool on) {
+    if (b) b->gameObject().SetActive(on);
+}
+}  // namespace
+
+void UIShop::Awake() {
+    if (Button* b = unlockButton.get()) b->onClick.Add([this] { UnlockAction(); });
+    if (Button* b = randomUnlockButton.get()) b->onClick.Add([this] { RandomUnlockAction(); });
+    if (Button* b = homeButton.get()) b->onClick.Add([this] { HomeAction(); });
+}
+
+void UIShop::OnEnable() {
+    // Live only once the screen is fully open (Open).
+    m_IsButtonPressed = true;
+    Listen(PurchaseManager::OnSelectItem, [this](ItemInfo* info, bool notEnough) { OnSelectItem(info, notEnough); });
+    SelectFirstUnowned();
+    ShowAdCount();
+    CheckButtons();
+}
+
+void UIShop::OnDisable() {}
+
+void UIShop::Start() {
+    SelectFirstUnowned();
+    ShowAdCount();
+    CheckButtons();
+}
+
+void UIShop::OnApplicationFocus(bool hasFocus) {
+    // A video or a warning that never reported back must not leave the shop dead.
+    if (hasFocus && gameObject().activeInHierarchy()) m_IsButtonPressed = false;
+}
+
+void UIShop::Open() { m_IsButtonPressed = false; }
+
+void UIShop::Close() {
+    if (VideoController* v = videoController.get()) v->ResetAnimationRefs();
+    gameObject().SetActive(false);
+}
+
+void UIShop::SelectFirstUnowned() {
+    for (const Ref<ItemInfo>& tile : storeItems)
+        if (tile && !StoreManager::IsPurchased(tile->itemName)) {
+            currentSelectedItemInfo = tile;
+            break;
+        }
+    SelectCharacter(currentSelectedItemInfo.get());
+}
+
+void UIShop::SelectCharacter(ItemInfo* item) {
+    if (!item && !storeItems.empty()) item = storeItems.back().get();
+    currentSelectedItemInfo = Ref<ItemInfo>(item);
+    for (const Ref<ItemInfo>& tile : storeItems)
+        if (tile) tile->SelectedImageStatus(false);
+    if (!item) return;
+    item->SelectedImageStatus(true);
+    if (Text* t = characterNameText.get()) t->SetText(item->GetItemDisplayName());
+    if (VideoController* v = videoController.get()) {
+        if (isToShowVideoAnim)
+            v->PlayVideo(item->itemName);
+        else
+            v->ShowAttackAnimation(item->itemName);
+    }
+    if (Text* t = characterPriceText.get()) t->SetText(std::to_string(item->GetItemPrice()));
+    SetUnlockInteractable();
+}
+
+void UIShop::SetUnlockInteractable() {
+    ItemInfo* item = current();
+    PurchaseManager* pm = PurchaseManager::Instance();
+    if (Button* b = unlockButton.get())
+        b->SetInteractable(item && pm && !StoreManager::IsPurchased(item->itemName) && pm->IsItemPurchaseable(item));
+}
+
+void UIShop::SelectItemAt(int position) {
+    if (position < 0 || position >= static_cast<int>(storeItems.size())) return;
+    SelectCharacter(storeItems[static_cast<std::size_t>(position)].get());
+}
+
+void UIShop::OnSelectItem(ItemInfo* info, bool notEnoughCurrency) {
+    if (info != current() || notEnoughCurrency) return;
+    CheckButtons();
+    if (Button* b = unlockButton.get()) b->SetInteractable(false);
+}
+
+void UIShop::CheckButtons() {
+    for (const Ref<ItemInfo>& tile : storeItems)
+        if (tile && !StoreManager::IsPurchased(tile->itemName)) return;
+    Show(unlockButton, false);
+    Show(randomUnlockButton, false);
+}
+
+int UIShop::GetAdCount() const {
+    const int c = Prefs::GetInt(KEY_UNLOCK_AD_COUNTER, 0);
+    // A saved count outside 0..1 reads as a fresh one.
+    return c >= 0 && c <= AD_LIMIT_TO_UNLOCK ? c : 0;
+}
+
+void UIShop::IncreaseAdCount() {
+    int c = GetAdCount() + 1;
+    if (c == AD_LIMIT_TO_UNLOCK + 1) c = 0;
+    Prefs::SetInt(KEY_UNLOCK_AD_COUNTER, c);
+}
+
+void UIShop::ShowAdCount() {
+    if (Text* t = adCounterText.get()) t->SetText(std::to_string(GetAdCount()) + "/" + std::to_string(AD_LIMIT_TO_UNLOCK));
+}
+
+void UIShop::UnlockAction() {
+    if (m_IsButtonPressed) return;
+    m_IsButtonPressed = true;
+    if (ItemInfo* item = current()) item->BuyCharacter();
+    m_IsButtonPressed = false;
+}
+
+void UIShop::HomeAction() {
+    if (m_IsButtonPressed) return;
+    m_IsButtonPressed = true;
+    m_IsButtonPressed = false;
+}
+
+void UIShop::RandomUnlockAction() {
+    if (m_IsButtonPressed) return;
+    m_IsButtonPressed = true;
+    RandomUnlockDone(GetAdCount() == 0);
+}
+
+void UIShop::RandomUnlockDone(bool giveReward) {
+    AnalyticsService::VideoAdsWatched("rewarded", "get_random_char", "watched");
+    if (giveReward) {
+        GiveReward();
+        IncreaseAdCount();
+        IncreaseAdCount();
+        ShowAdCount();
+        CheckButtons();
+    } else {
+        IncreaseAdCount();
+        ShowAdCount();
+    }
+    m_IsButtonPressed = false;
+}
+
+bool UIShop::GiveReward() {
+    notPurchasedItemList.clear();
+    for (const Ref<ItemInfo>& tile : storeItems)
+        if (tile && !StoreManager::IsPurchased(tile->itemName)) notPurchasedItemList.push_back(tile);
+    if (notPurchasedItemList.empty()) return false;
+    const int pick = Random::Range(0, static_cast<int>(notPurchasedItemList.size()));
+    ItemInfo* item = notPurchasedItemList[static_cast<std::size_t>(pick)].get();
+    if (!item || StoreManager::IsPurchased(item->itemName)) return false;
+    StoreManager::GiveProduct(item->itemName, 1);
+    AnalyticsService::SkinUnlock(item->GetUnitNameForAnalytics(), "random_ads");
+    if (PurchaseManager* pm = PurchaseManager::Instance()) pm->SetSelectedItem(item);
+    return true;
+}
+
+void UIShop::PurchaseCoin(int coins) {
+    const std::string id = StoreManager::CoinPackId(coins);
+    if (!id.empty()) StoreManager::Buy(id);
+}

@@ -1,0 +1,150 @@
+#include "game/shop/VideoController.h"
+
+#include "game/combat/PlayerView.h"
+#include "game/flow/AddressableController.h"
+#include "game/flow/Controller.h"
+#include "game/scene/ActiveRagdollAnimationTarget.h"
+#include "platform/catalogue/AssetCatalogue.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ragdoll/Puppet.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/video/VideoClip.h"
+#include "platform/video/VideoPlayer.h"
+
+namespace {
+void Show(const Ref<GameObject>& o, bool on) {
+    if (o) o->SetActive(on);
+}
+
+// A unit made for looking at: it keeps its animation and its look but has
+// no agent, no behaviour and no body that physics moves.
+void Tame(GameObject& unit) {
+    for (PlayerView* v : unit.GetComponentsInChildren<PlayerView>(true)) v->SetEnabled(false);
+    for (NavMeshAgent* a : unit.GetComponentsInChildren<NavMeshAgent>(true)) a->SetEnabled(false);
+    for (Puppet* p : unit.GetComponentsInChildren<Puppet>(true)) p->SetMode(PuppetMode::Kinematic);
+    for (ActiveRagdollAnimationTarget* t : unit.GetComponentsInChildren<ActiveRagdollAnimationTarget>(true))
+        t->isStatic = true;
+    for (Rigidbody* b : unit.GetComponentsInChildren<Rigidbody>(true)) b->SetIsKinematic(true);
+}
+}  // namespace
+
+int VideoController::ItemNumber(const std::string& itemName) {
+    static const std::string kPrefix = "item_";
+    if (itemName.rfind(kPrefix, 0) != 0 || itemName.size() > kPrefix.size() + 2) return 0;
+    int n = 0;
+    for (std::size_t i = kPrefix.size(); i < itemName.size(); ++i) {
+        if (itemName[i] < '0' || itemName[i] > '9') return 0;
+        n = n * 10 + (itemName[i] - '0');
+    }
+    return n;
+}
+
+int VideoController::ShopIndex(const std::string& itemName) {
+    const int n = ItemNumber(itemName);
+    return n >= 9 && n <= 14 ? n - 9 : 0;
+}
+
+int VideoController::ClipIndex(const std::string& itemName) {
+    const int i = ShopIndex(itemName);
+    return i == 5 ? 0 : i;
+}
+
+void VideoController::Awake() {
+    if (videoPlayer) videoPlayer->gameObject().SetActive(false);
+    ClearTexture(videoRenderTexture.get());
+    ResetAnimationRefs();
+}
+
+void VideoController::ClearTexture(RenderTexture* texture) const {
+    if (texture) texture->Clear(textureClearColor);
+}
+
+void VideoController::ResetAnimationRefs() {
+    ClearTexture(unlockRenderTexture.get());
+    Show(unlockAnimCameraHolder, false);
+    Show(unlockAnimCharHolder, false);
+    if (unlockAnimCamera) unlockAnimCamera->targetTexture.reset();
+    auto reset = [](const Ref<GameObject>& c) {
+        if (!c) return;
+        c->SetActive(false);
+        c->transform().SetLocalPosition(Vector3(0.f));
+        c->transform().SetLocalRotation(Quat::identity);
+    };
+    for (const Ref<GameObject>& c : chars) reset(c);
+    for (const Ref<GameObject>& c : storeChars) reset(c);
+}
+
+GameObject* VideoController::Character(int n) {
+    if (n < 1 || n > static_cast<int>(chars.size())) return nullptr;
+    Ref<GameObject>& slot = chars[static_cast<std::size_t>(n - 1)];
+    if (slot) return slot.get();
+    Controller* c = Controller::self();
+    AddressableController* addr = c ? c->addressableController() : nullptr;
+    TemplatePtr t = addr ? addr->GetPlayerPrefab(n - 1) : nullptr;
+    AssetCatalogue* cat = scene().engine() ? scene().engine()->GetSystem<AssetCatalogue>() : nullptr;
+    if (!t || !cat || !unlockAnimCharHolder) {
+        Log::Warn("preview: the unit of item_{} is not loaded yet", n);
+        return nullptr;
+    }
+    GameObject* unit = cat->Instantiate(*t, scene(), Vector3(0.f), Quat::identity, &unlockAnimCharHolder->transform(), false);
+    if (!unit) return nullptr;
+    Tame(*unit);
+    unit->transform().SetLocalPosition(Vector3(0.f));
+    unit->transform().SetLocalRotation(Quat::identity);
+    slot = Ref<GameObject>(unit);
+    if (n >= 9 && n - 9 < static_cast<int>(storeChars.size())) storeChars[static_cast<std::size_t>(n - 9)] = slot;
+    return unit;
+}
+
+void VideoController::ShowCharacter(GameObject* character, float cameraHeight, const Color& background) {
+    ResetAnimationRefs();
+    if (Camera* cam = unlockAnimCamera.get()) {
+        Vector3 p = cam->transform().localPosition();
+        p.y = cameraHeight;
+        cam->transform().SetLocalPosition(p);
+        cam->targetTexture = unlockRenderTexture;
+    }
+    if (MeshRenderer* bg = bgMeshRenderer.get()) bg->material().color = background;
+    if (character) character->SetActive(true);
+    Show(unlockAnimCameraHolder, true);
+    Show(unlockAnimCharHolder, true);
+}
+
+void VideoController::ShowAttackAnimation(const std::string& itemName) {
+    const int index = ShopIndex(itemName);
+    Character(index + 9);
+    ShowCharacter(index < static_cast<int>(storeChars.size()) ? storeChars[static_cast<std::size_t>(index)].get()
+                                                              : nullptr,
+                  kStoreCameraHeight, storeMaterialColor);
+}
+
+void VideoController::ShowUnlockAnimation(int index) {
+    ShowCharacter(Character(index), kUnlockCameraHeight, unlockMaterialColor);
+}
+
+void VideoController::PlayVideo(const std::string& itemName) {
+    VideoPlayer* player = videoPlayer.get();
+    if (!player) return;
+    player->gameObject().SetActive(true);
+    StopVideo(itemName);
+    const int clip = ClipIndex(itemName);
+    player->clip = clip < static_cast<int>(videoClips.size()) ? videoClips[static_cast<std::size_t>(clip)] : nullptr;
+    player->targetTexture = videoRenderTexture;
+    player->isLooping = true;
+    player->Play();
+}
+
+void VideoController::StopVideo(const std::string&) {
+    VideoPlayer* player = videoPlayer.get();
+    if (!player) return;
+    if (player->isPlaying()) player->Stop();
+    ClearTexture(videoRenderTexture.get());
+    player->clip.reset();
+}
