@@ -8,6 +8,7 @@
 #include "game/flow/Controller.h"
 #include "game/flow/GlobalData.h"
 #include "game/flow/LevelController.h"
+#include "game/shop/PurchaseManager.h"
 #include "game/ui/UIController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -39,7 +40,14 @@ void DeployButtonView::Start() {
     if (m_IsToTemporaryActivate) UpdateLocker(false);
 }
 
-void DeployButtonView::OnEnable() { Listen(DrawController::OnInkChanged, [this](bool) { UpdateInkText(); }); }
+void DeployButtonView::OnEnable() {
+    Listen(DrawController::OnInkChanged, [this](bool) { UpdateInkText(); });
+    // A character bought or unlocked in the shop shows here at once.
+    Listen(PurchaseManager::OnSelectItem, [this](ItemInfo*, bool notEnoughCurrency) {
+        Set(notEnoughCurrency);
+        Notification();
+    });
+}
 
 Text* DeployButtonView::GetUnlockInfoText() const { return unlockInfoText.get(); }
 Text* DeployButtonView::GetMaxInkText() const { return maxInkText.get(); }

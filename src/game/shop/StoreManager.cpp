@@ -194,7 +194,8 @@ bool StoreManager::ProcessPurchase(const Product& product) {
             return true;
         }
         const std::string key = CurrencyKey(p.virtualCurrencyID);
-        Prefs::SetInt(key, GetBalance(key) + p.balance);
+        Prefs::SetInt(key, static_cast<int>(std::min<long long>(static_cast<long long>(GetBalance(key)) + p.balance,
+                                                               std::numeric_limits<int>::max())));
         Log::Info("Currency ID : {} Balance : {}", key, p.balance);
         OnPurchaseComplete.Raise(id, true);
         return true;
