@@ -13,7 +13,10 @@
 #include "game/ui/UICommon.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIEnvironmentMap.h"
+#include "game/ui/CoinEffect.h"
 #include "game/ui/UIFactory.h"
+#include "game/ui/UIGameCurrencyBalance.h"
+#include "game/ui/UIGameOver.h"
 #include "game/ui/UIInGame.h"
 #include "game/ui/UILevelInfo.h"
 #include "game/ui/UIMenu.h"
@@ -281,6 +284,122 @@ void BuildInGame(const UIFactory& f, Transform& canvas, UIController& ui, Built&
     ui.inGameUI = R(hud);
 }
 
+void BuildGameOver(const UIFactory& f, Transform& canvas, UIController& ui) {
+    RectTransform& screen = Screen(f, "GameOver", canvas);
+    auto& over = screen.gameObject().AddComponent<UIGameOver>();
+    f.FullScreen("Dim", screen.transform(), Color(0.02f, 0.04f, 0.1f, 0.6f));
+    Transform& safe = SafeArea(f, screen.transform());
+
+    // Win: the stars, the coins, the next unit, then the two ways on.
+    RectTransform& win = f.Stretch("WinPanel", safe);
+    f.Label("Title", win.transform(), kTop, {0.f, -130.f}, {980.f, 180.f}, "VICTORY!", 150, UIColors::gold);
+    const Vector2 starPos[3] = {{-250.f, -360.f}, {0.f, -320.f}, {250.f, -360.f}};
+    const float starSize[3] = {210.f, 260.f, 210.f};
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = "Star" + std::to_string(i + 1);
+        f.Picture(n + "Slot", win.transform(), kTop, starPos[i], Vector2(starSize[i]), "star", UIColors::starOff);
+        Image& lit = f.Picture(n, win.transform(), kTop, starPos[i], Vector2(starSize[i]), "star", UIColors::gold);
+        lit.rectTransform()->SetPivot({0.5f, 0.5f});
+        lit.rectTransform()->SetAnchoredPosition(starPos[i] - Vector2(0.f, starSize[i] * 0.5f));
+        lit.transform().SetLocalScale(Vector3(0.f, 0.f, 1.f));
+        over.stars.push_back(R(lit.gameObject()));
+    }
+    Image& reward = f.Panel("CoinReward", win.transform(), kTop, {0.f, -640.f}, {500.f, 150.f}, UIColors::panel, 75);
+    reward.raycastTarget = false;
+    reward.rectTransform()->SetPivot({0.5f, 0.5f});
+    reward.rectTransform()->SetAnchoredPosition({0.f, -690.f});
+    f.Picture("CoinIcon", reward.transform(), kLeft, {30.f, 0.f}, {110.f, 110.f}, "coin", UIColors::gold);
+    over.earnCoinText = R(f.Label("Amount", reward.transform(), kRight, {-40.f, 0.f}, {300.f, 120.f}, "+100", 96,
+                                  UIColors::gold, TextAnchor::MiddleRight));
+    over.coinRewardRect = R(reward.rectTransform());
+
+    Image& unit = f.Panel("NextUnit", win.transform(), kTop, {0.f, -800.f}, {900.f, 250.f}, UIColors::panel, 60);
+    unit.raycastTarget = false;
+    over.unitUnlockHolder = R(unit.gameObject());
+    Image& badge = f.Panel("UnitBadge", unit.transform(), kLeft, {40.f, 0.f}, {200.f, 200.f}, UIColors::secondary, 0);
+    badge.sprite = f.Circle();
+    badge.raycastTarget = false;
+    Image& plain = f.Picture("Unit", badge.transform(), kCentre, {0.f, 0.f}, {130.f, 130.f}, "sword",
+                             Color(1.f, 1.f, 1.f, 0.25f));
+    Image& filled = f.Picture("UnitFill", badge.transform(), kCentre, {0.f, 0.f}, {130.f, 130.f}, "sword", UIColors::white);
+    filled.type = Image::Type::Filled;
+    filled.fillMethod = Image::FillMethod::Vertical;
+    filled.SetFillAmount(0.f);
+    over.unlockableImage = R(plain);
+    over.unlockableFillImage = R(filled);
+    RectTransform& bar = f.Stretch("Progress", unit.transform(), Vector4(280.f, 0.f, 40.f, 0.f));
+    over.progress = R(bar.gameObject());
+    f.Label("Caption", bar.transform(), kTop, {0.f, -40.f}, {560.f, 70.f}, "NEXT UNIT", 56, UIColors::white,
+            TextAnchor::MiddleLeft);
+    Image& track = f.Panel("Track", bar.transform(), kBottomLeft, {0.f, 60.f}, {400.f, 60.f},
+                           Color(1.f, 1.f, 1.f, 0.18f), 30);
+    track.raycastTarget = false;
+    Image& fill = f.Panel("Fill", track.transform(), kLeft, {0.f, 0.f}, {400.f, 60.f}, UIColors::good, 0);
+    fill.type = Image::Type::Filled;
+    fill.SetFillAmount(0.f);
+    fill.raycastTarget = false;
+    over.progressFill = R(fill);
+    over.progressText = R(f.Label("Percent", bar.transform(), kBottomRight, {0.f, 55.f}, {170.f, 70.f}, "0%", 60,
+                                  UIColors::white, TextAnchor::MiddleRight));
+    RectTransform& news = f.Stretch("NewUnit", unit.transform(), Vector4(280.f, 0.f, 40.f, 0.f));
+    f.Label("Caption", news.transform(), kTop, {0.f, -40.f}, {560.f, 80.f}, "NEW UNIT!", 72, UIColors::gold,
+            TextAnchor::MiddleLeft);
+    over.newUnitNameText = R(f.Label("Name", news.transform(), kBottom, {0.f, 50.f}, {560.f, 80.f}, "", 60,
+                                     UIColors::white, TextAnchor::MiddleLeft));
+    news.gameObject().SetActive(false);
+    over.newUnitText = R(news.gameObject());
+
+    auto triple = f.MakeButton("TripleCoins", win.transform(), kBottom, {0.f, 450.f}, {620.f, 160.f},
+                               UIFactory::Video("video", "x3 COINS"));
+    over.tripleRewardAdButton = R(triple.button);
+    auto next = f.MakeButton("Next", win.transform(), kBottom, {0.f, 200.f}, {620.f, 210.f},
+                             UIFactory::Accent("arrow_right", "Lose It"));
+    over.nextButton = R(next.button);
+    over.nextButtonText = R(next.label);
+    over.win = R(win.gameObject());
+
+    // The coins of the payout, flying from the reward to the counter.
+    RectTransform& burst = f.Rect("CoinEffect", win.transform(), kTop, {0.f, -640.f}, {700.f, 500.f});
+    burst.SetPivot({0.5f, 0.5f});
+    burst.SetAnchoredPosition({0.f, -690.f});
+    auto& effect = burst.gameObject().AddComponent<CoinEffect>();
+    effect.startMoveDurationMin = 0.25f;
+    effect.startMoveDurationMax = 0.4f;
+    effect.endMoveDurationMin = 0.45f;
+    effect.endMoveDurationMax = 0.7f;
+    effect.localEndPoint = R(f.Rect("End", burst.transform(), kCentre, {0.f, 0.f}, {10.f, 10.f}));
+    for (int i = 0; i < 12; ++i) {
+        Image& coin = f.Picture("Coin", burst.transform(), kCentre, {0.f, 0.f}, {90.f, 90.f}, "coin", UIColors::gold);
+        coin.gameObject().SetActive(false);
+        effect.coins.push_back(R(coin.rectTransform()));
+    }
+    burst.gameObject().SetActive(false);
+    over.coinEffect = R(effect);
+
+    // Defeat: try again, or skip the level by a video.
+    RectTransform& fail = f.Stretch("FailPanel", safe);
+    f.Label("Title", fail.transform(), kTop, {0.f, -160.f}, {980.f, 180.f}, "DEFEAT", 150, UIColors::enemySide);
+    f.Label("Subtitle", fail.transform(), kTop, {0.f, -340.f}, {900.f, 80.f}, "Your army has fallen.", 60);
+    Image& fallen = f.Panel("Emblem", fail.transform(), kTop, {0.f, -470.f}, {320.f, 320.f}, UIColors::panel, 0);
+    fallen.sprite = f.Circle();
+    fallen.raycastTarget = false;
+    f.Picture("Icon", fallen.transform(), kCentre, {0.f, 0.f}, {190.f, 190.f}, "shield", UIColors::neutralDark);
+    f.Label("Hint", fail.transform(), kTop, {0.f, -840.f}, {900.f, 140.f}, "Draw more soldiers, or try other units!",
+            54);
+    auto retry = f.MakeButton("Retry", fail.transform(), kBottom, {0.f, 500.f}, {640.f, 230.f},
+                              UIFactory::Accent("undo", "RETRY"));
+    over.retryLevelButton = R(retry.button);
+    auto skip = f.MakeButton("Skip", fail.transform(), kBottom, {0.f, 250.f}, {560.f, 170.f},
+                             UIFactory::Video("video", "SKIP LEVEL"));
+    over.skipLevelButton = R(skip.button);
+    over.fail = R(fail.gameObject());
+
+    Image& block = f.FullScreen("InputBlock", screen.transform(), Color(0.f, 0.f, 0.f, 0.f));
+    block.gameObject().SetActive(false);
+    over.inputBlockPanel = R(block.gameObject());
+    ui.gameOverUI = R(screen.gameObject());
+}
+
 void BuildTutorial(const UIFactory& f, Transform& canvas, UIController& ui) {
     RectTransform& root = f.Stretch("Tutorial", canvas);
     auto& tut = root.gameObject().AddComponent<UITutorial>();
@@ -343,9 +462,10 @@ void BuildCommon(const UIFactory& f, Transform& canvas, Transform& coverCanvas, 
     Image& coins = f.Panel("Coins", safe, kTopRight, {-30.f, -20.f}, {340.f, 120.f}, UIColors::panel, 60);
     coins.raycastTarget = false;
     f.Picture("CoinIcon", coins.transform(), kLeft, {14.f, 0.f}, {96.f, 96.f}, "coin", UIColors::gold);
-    f.Label("Balance", coins.transform(), kRight, {-30.f, 0.f}, {200.f, 100.f}, "0", 68, UIColors::white,
-            TextAnchor::MiddleRight);
-    common.gameCurrencyBalance = R(coins.gameObject());
+    auto& balance = coins.gameObject().AddComponent<UIGameCurrencyBalance>();
+    balance.currencyText = R(f.Label("Balance", coins.transform(), kRight, {-30.f, 0.f}, {200.f, 100.f}, "0", 68,
+                                     UIColors::white, TextAnchor::MiddleRight));
+    common.gameCurrencyBalance = R(balance);
 
     // The deploy buttons' panel along the bottom edge; it slides away in battle.
     const float height = kBottomPanelHeight + kSafeBottom;
@@ -441,6 +561,7 @@ void Build(Scene& scene) {
     BuildMenu(f, c, ui);
     BuildPreGame(f, c, ui);
     BuildInGame(f, c, ui, built);
+    BuildGameOver(f, c, ui);
     BuildCommon(f, c, cover.transform(), ui);
     BuildTutorial(f, c, ui);
     BuildSettings(f, c, ui);
@@ -451,6 +572,14 @@ void Build(Scene& scene) {
     anim.menu = R(ui.menuUI->gameObject());
     anim.preGame = R(ui.preGameUI->gameObject());
     anim.inGame = R(ui.inGameUI->gameObject());
+    anim.gameOver = ui.gameOverUI;
+    // The later phases' screens wake when their phase comes.
+    for (GameObject* later : {&ui.preGameUI->gameObject(), &ui.inGameUI->gameObject(), ui.gameOverUI.get(),
+                              &ui.settingsUI->gameObject()})
+        later->SetActive(false);
+    if (auto* over = ui.gameOverUI->GetComponent<UIGameOver>())
+        if (RectTransform* coins = ui.commonUI->gameCurrencyBalance->GetComponent<RectTransform>())
+            over->coinEffect->endPoint = R(coins);
     ui.canvasAnim = R(anim);
     ui.lineCanvas = R(BuildDrawAreaLine(scene));
 
@@ -460,6 +589,38 @@ void Build(Scene& scene) {
     cam.spectatorModeButton = R(built.spectatorButton);
     cam.spectatorSection = R(built.spectatorSection);
     root.SetActive(true);
+}
+
+void AdoptDeployBar(Scene& scene) {
+    GameObject* ui = scene.Find("UI");
+    GameObject* deployCanvas = scene.Find("DeployCanvas");
+    if (!ui || !deployCanvas) return;
+    Transform* panel = ui->transform().Find("GameCanvas/Common/BottomPanel");
+    Transform* hud = ui->transform().Find("GameCanvas/PreGame/SafeArea");
+    Transform* bar = deployCanvas->transform().Find("DeployBar");
+    Transform* inkVideo = deployCanvas->transform().Find("InkVideo");
+    if (panel && bar) {
+        // The strip rides in the common bar's panel, which slides it in for
+        // the drawing stage and away for the battle.
+        bar->SetParent(panel, false);
+        if (auto* rt = bar->gameObject().GetComponent<RectTransform>()) {
+            rt->SetAnchors({0.f, 1.f}, {1.f, 1.f});
+            rt->SetPivot({0.5f, 1.f});
+            rt->SetAnchoredPosition({0.f, 0.f});
+            rt->SetSizeDelta({0.f, kBottomPanelHeight});
+        }
+        if (auto* back = bar->gameObject().GetComponent<Image>()) back->color.a = 0.f;
+    }
+    if (hud && inkVideo) {
+        // The extra-ink offer goes under the ink bar it refills.
+        inkVideo->SetParent(hud, false);
+        if (auto* rt = inkVideo->gameObject().GetComponent<RectTransform>()) {
+            rt->SetAnchors(kTopLeft, kTopLeft);
+            rt->SetPivot(kTopLeft);
+            rt->SetAnchoredPosition({295.f, -160.f});
+        }
+    }
+    deployCanvas->SetActive(false);
 }
 
 void StyleLoadingCover(Navigation& navigation, GameObject& canvas, GameObject& panel) {

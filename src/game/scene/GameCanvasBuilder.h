@@ -25,6 +25,9 @@ inline constexpr float kBottomPanelHeight = 250.f;
 // Everything of the screens; before the registry is built, so it finds the
 // UI, camera and castle controllers.
 void Build(Scene& scene);
+// Moves the deploy bar and the extra-ink offer of the drawing stage into the
+// screens (after the drawing controllers are built).
+void AdoptDeployBar(Scene& scene);
 // The scene-load fade: a full-screen panel on its own top canvas.
 void StyleLoadingCover(Navigation& navigation, GameObject& canvas, GameObject& panel);
 

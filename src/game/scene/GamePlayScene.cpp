@@ -25,6 +25,7 @@ void GamePlayScene::Build(Scene& scene) {
     GameCanvasBuilder::Build(scene);
     BuildControllers(scene);
     PopUpBuilder::Build(scene);
+    GameCanvasBuilder::AdoptDeployBar(scene);
 }
 
 void GamePlayScene::BuildNavigator(Scene& scene) {

@@ -6,6 +6,7 @@
 #include "game/flow/GlobalData.h"
 #include "game/level/CastleController.h"
 #include "game/ui/UIController.h"
+#include "game/ui/UIGameCurrencyBalance.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -113,7 +114,10 @@ void UICommon::FadeFG(float alpha) {
 }
 
 void UICommon::UpdateCurrencyMenualy() {
-    if (GameObject* b = gameCurrencyBalance.get()) b->SetActive(true);
+    if (UIGameCurrencyBalance* b = gameCurrencyBalance.get()) {
+        b->gameObject().SetActive(true);
+        b->UpdateCurrency();
+    }
 }
 
 void UICommon::AnimateButtomRect(bool goUp, float time) {
@@ -162,12 +166,12 @@ void UICommon::OnPreGameOpen() {
 
 void UICommon::OnGameOpen() {
     ShowGiftButton(false);
-    if (gameCurrencyBalance) gameCurrencyBalance->SetActive(false);
+    if (gameCurrencyBalance) gameCurrencyBalance->gameObject().SetActive(false);
     isInDrawScreen = false;
     AnimateButtomRect(false, 0.5f);
 }
 
 void UICommon::OnGameOverOpen() {
-    if (gameCurrencyBalance) gameCurrencyBalance->SetActive(true);
+    if (gameCurrencyBalance) gameCurrencyBalance->gameObject().SetActive(true);
     isInDrawScreen = false;
 }

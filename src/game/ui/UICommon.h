@@ -9,6 +9,7 @@
 
 class Button;
 class Image;
+class UIGameCurrencyBalance;
 class RectTransform;
 
 // The bar shared by every phase: the loading cover that hides the scene
@@ -28,7 +29,7 @@ public:
     Ref<Image> m_FadeImage;
     Ref<RectTransform> buttomRect;
     Ref<RectTransform> deployButtonsHolderRect;
-    Ref<GameObject> gameCurrencyBalance;
+    Ref<UIGameCurrencyBalance> gameCurrencyBalance;
     Ref<Button> giftScrollButton;
     Ref<Image> giftButtonBgImage;
     Tween scrollButtonTweener;
