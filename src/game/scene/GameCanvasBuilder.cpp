@@ -7,6 +7,7 @@
 #include "game/camera/VirtualJoystick.h"
 #include "game/flow/Navigation.h"
 #include "game/level/CastleController.h"
+#include "game/services/AdService.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/ui/UICanvasAnimator.h"
@@ -397,6 +398,10 @@ void BuildGameOver(const UIFactory& f, Transform& canvas, UIController& ui) {
     Image& block = f.FullScreen("InputBlock", screen.transform(), Color(0.f, 0.f, 0.f, 0.f));
     block.gameObject().SetActive(false);
     over.inputBlockPanel = R(block.gameObject());
+    over.videoAds = {[] { return AdService::IsVideoAvailable(); },
+                     [](std::function<void(bool)> rewarded, std::function<void()> closed) {
+                         if (AdService* ads = AdService::Instance()) ads->ShowVideoAd(std::move(rewarded), std::move(closed));
+                     }};
     ui.gameOverUI = R(screen.gameObject());
 }
 
@@ -596,7 +601,6 @@ void AdoptDeployBar(Scene& scene) {
     GameObject* deployCanvas = scene.Find("DeployCanvas");
     if (!ui || !deployCanvas) return;
     Transform* panel = ui->transform().Find("GameCanvas/Common/BottomPanel");
-    Transform* hud = ui->transform().Find("GameCanvas/PreGame/SafeArea");
     Transform* bar = deployCanvas->transform().Find("DeployBar");
     Transform* inkVideo = deployCanvas->transform().Find("InkVideo");
     if (panel && bar) {
@@ -611,16 +615,19 @@ void AdoptDeployBar(Scene& scene) {
         }
         if (auto* back = bar->gameObject().GetComponent<Image>()) back->color.a = 0.f;
     }
-    if (hud && inkVideo) {
-        // The extra-ink offer goes under the ink bar it refills.
-        inkVideo->SetParent(hud, false);
+    if (inkVideo) {
+        // The extra-ink offer stays on its own canvas, laid out like the
+        // screens, just under the ink bar it refills.
+        if (auto* c = deployCanvas->GetComponent<Canvas>()) {
+            c->scaleMode = Canvas::ScaleMode::Expand;
+            c->referenceResolution = {1080.f, 1920.f};
+        }
         if (auto* rt = inkVideo->gameObject().GetComponent<RectTransform>()) {
             rt->SetAnchors(kTopLeft, kTopLeft);
             rt->SetPivot(kTopLeft);
-            rt->SetAnchoredPosition({295.f, -160.f});
+            rt->SetAnchoredPosition({295.f, -kSafeTop - 160.f});
         }
     }
-    deployCanvas->SetActive(false);
 }
 
 void StyleLoadingCover(Navigation& navigation, GameObject& canvas, GameObject& panel) {

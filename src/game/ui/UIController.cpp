@@ -161,6 +161,7 @@ void UIController::CloseSettings() {
 }
 
 void UIController::OpenPopupUponUnavailableAds(std::function<void(bool)> isClicked) {
+    // A later request replaces a pending one: only the last caller hears back.
     isOKClicked = std::move(isClicked);
     IncentivePopUp* popup = IncentivePopUp::Instance();
     if (!popup) {

@@ -4,6 +4,7 @@
 #include "ScreensTestEnv.h"
 #include "game/combat/BattleController.h"
 #include "game/draw/DeployController.h"
+#include "game/ui/IncentivePopUp.h"
 #include "game/ui/UIGameOver.h"
 #include "platform/ui/Text.h"
 
@@ -161,6 +162,11 @@ TEST(ResultScreen, NoVideoLeavesSkipUsable) {
     env.videos.available = false;
     env.PlayTo(false);
     env.Tap("Skip");
+    env.Seconds(0.6f);
+    ASSERT_TRUE(IncentivePopUp::Instance() && IncentivePopUp::Instance()->IsOpen());
+    EXPECT_EQ(IncentivePopUp::Instance()->titleText->text, "Warning!");
+    EXPECT_TRUE(env.over().m_IsButtonPressed);
+    ASSERT_TRUE(env.Tap("OK"));
     env.Seconds(1.f);
     EXPECT_FALSE(env.over().m_IsButtonPressed) << "the warning's OK gives the buttons back";
     EXPECT_TRUE(env.over().HasWayOn());
