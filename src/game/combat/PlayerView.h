@@ -4,6 +4,7 @@
 
 #include "game/flow/UnitType.h"
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/pool/IPoolable.h"
@@ -12,16 +13,29 @@ class Animator;
 class MeshRenderer;
 class Material;
 class NavMeshAgent;
+class Puppet;
+class Rigidbody;
 class WallView;
+class PlayerPuppetBehaviour;
+class PlayerAnimEvent;
+namespace Brenmoor {
+class ActiveRagdollView;
+}
 
-// The component at the root of every unit of both armies. This holds the
-// state the unit templates and the level layout set; target search, movement,
-// damage and death are added by the combat code.
+// The component at the root of every unit of both armies: side, type, hit
+// points and state flags, the once-a-second target search, the body chasing
+// its navigation agent every physics step, damage, knock-downs and death.
+// Attacking is done by further components on the same object, which read
+// and write these fields.
+//
+// Entry points for weapons and projectiles:
+//   ReduceLife(value)       hurts the unit (nothing once dead); kills it at 0
+//   Fall(direction, force)  knocks it down with an impulse
+//   Dead()                  kills it (again is harmless)
 class PlayerView : public Component, public IPoolable {
 public:
     // Lives handed out by a pool so far: a pooled unit's next life is another unit.
     int poolLife = 0;
-    void OnSpawn() override { ++poolLife; }
 
     // From the unit template.
     bool isNewSystem = false;
@@ -39,6 +53,9 @@ public:
     float hp = 100.f;
     float movementSpeed = 5.f;
     int damagePower = 90;
+    // Target search timer and swing timer.
+    float dt = 0.f;
+    float hittingDt = 0.f;
     float currentAttackInterval = 1.f;
     float normalPinWeight = 0.5f;
 
@@ -53,8 +70,16 @@ public:
     Ref<WallView> engagedWithWall;
     Ref<GameObject> engagedWallPoint;
 
-    // Weapon holders (either may be missing).
+    // Puppet rig: the puppet and the unit's behaviour in it.
+    Ref<Puppet> puppetMaster;
+    Ref<PlayerPuppetBehaviour> playerPuppetBehaviour;
+    // Joint rig.
+    Ref<Brenmoor::ActiveRagdollView> activeRagdoll;
+    Ref<PlayerAnimEvent> playerAnimEvent;
+
+    // Weapon holders (either may be missing) and where they sit when the unit starts.
     Ref<GameObject> holder1, holder2;
+    Vector3 holder1InitialPosition{0.f}, holder2InitialPosition{0.f};
     // The body's main renderer, which takes the side's shared material, and
     // the rest of the body that goes with it.
     Ref<MeshRenderer> skinnedMeshRenderer;
@@ -63,13 +88,80 @@ public:
     std::vector<Ref<MeshRenderer>> otherRenderers;
     std::shared_ptr<Material> otherSelfMaterial, otherOpponentMaterial;
 
+    // Raised at every first death, with the unit.
+    static inline Event<PlayerView*> OnPlayerDead;
+
+    // Below this height a unit has fallen off the battlefield and dies.
+    static constexpr float kFallOffHeight = -2.1f;
+
     // Where the agent is (the unit's own position without one).
     Vector3 AgentPosition() const;
     // Where the animator's object is (the unit's own position without one).
     Vector3 AnimPosition() const;
 
+    // Damage: nothing once dead; at 0 or below the unit dies.
+    void ReduceLife(int value);
+    void Dead();
+    // Knocks the unit down with an impulse along direction.
+    void Fall(const Vector3& direction, float force);
+    void Fall();
+    void FallWithForce(float forceAmount);
+    void GetUp();
+    void FullRecovery();
+    void ReadyToHit();
+    void ResetHitting();
+    // The agent's destination, when the agent is enabled.
+    void UpdateDestination(const Vector3& position);
+    // The transform that stands for the body: the spine's body (joint rig) or the puppet's target root.
+    Transform* GetRootTransform() const;
+    Vector3 RootPosition() const;
+    void AttackAnimation();
+    void AttackWithForce(float forceAmount);
+    void RagdollKinematicStatus(bool status);
+    // Turns the body to face target: puppet rig over 0.3 s (tween) or at once; joint rig by its hips joint.
+    void FaceTowards(const Vector3& target, bool tween);
+    // Moves the agent under the body (it may have walked ahead during a swing or a fall).
+    void BringAgentToBody();
+    // Switches the agent on or off (the object keeps its place).
+    void SetAgentEnabled(bool on);
+    bool agentEnabled() const;
+
+    // Battle start (and one second after a spawn during the battle).
+    void ReadyForBattle();
+    // Hit points from the store: base + base * pct / 100, at least 1.
+    void UpdateHP();
+    void FreezAllRotation();
+    // Object pool: handed out (a new life) and taken back.
+    void OnSpawn() override;
+    void OnDespawn() override;
+    void ResetAll();
+
     // The skinned mesh and the rest of the body take `material`.
     void SetBodyMaterial(const std::shared_ptr<Material>& material);
     // Every other renderer takes `material`.
     void SetOtherMaterial(const std::shared_ptr<Material>& material);
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+private:
+    void OnBattleOver();
+    void FindPlayer();
+    void EngageWithClosePlayer();
+    void FindWall();
+    void SetEngageWall();
+    void MoveToAgentPosition();
+    void DropWeapons();
+    void NoteProgress();
+    Rigidbody* SpineBody() const;
+    Rigidbody* HipsBody() const;
+
+    EventHandle m_startHandle = 0, m_overHandle = 0;
+    bool m_deathReported = false;
+    // The stalemate rule's progress: the closest this unit came to its current target.
+    const PlayerView* m_progressTarget = nullptr;
+    float m_progressDistance = 0.f;
 };

@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/nav/NavMeshSurface.h"
 
 namespace {
 AddressableController* Addressables() {
@@ -36,6 +37,14 @@ void LevelView::LoadLevelElements() {
     HandOverWalls();
     HandOverUnits();
     CleanUp();
+    if (!wallViews.empty()) RebuildWalkableSurface();
+}
+
+// The surface was built before the walls stood: again, so walls and towers
+// are obstacles and their tops are islands of their own.
+void LevelView::RebuildWalkableSurface() {
+    NavMeshSurface* surface = scene().FindObjectOfType<NavMeshSurface>(true);
+    if (surface && !surface->BuildNavMesh()) Log::Error("{}: walkable surface: {}", gameObject().name, surface->lastError());
 }
 
 // Step 1: a wall copy per wall marker, its troop marker given the marker's unit type.

@@ -38,5 +38,6 @@ private:
     void SpawnUnits();
     void HandOverWalls();
     void HandOverUnits();
+    void RebuildWalkableSurface();
     void CleanUp();
 };

@@ -11,6 +11,7 @@
 #include "game/scene/ModelParts.h"
 #include "game/effects/ImpactWatcher.h"
 #include "game/scene/SideLook.h"
+#include "game/scene/UnitCombatSetup.h"
 #include "game/scene/UnitLook.h"
 #include "game/scene/UnitRig.h"
 #include "game/units/UnitKindSetup.h"
@@ -185,6 +186,7 @@ void Builder::Run(const Template& t) {
     Weapons();
     Extras();
     Looks();
+    UnitCombatSetup::Add(*rig, *pv);
 }
 
 // Faces, side cues, detailed weapons and what the hands hold: meshes only.

@@ -11,6 +11,7 @@
 #include "game/scene/WallLook.h"
 #include "platform/catalogue/Template.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/BoxCollider.h"
 
 void WallTemplateBuilder::Build(const Template& t, GameObject& root) {
     const WallDef* def = t.Definition<WallDef>();
@@ -26,6 +27,8 @@ void WallTemplateBuilder::Build(const Template& t, GameObject& root) {
     for (const PieceDef& p : def->pieces) {
         GameObject& piece = ModelParts::AddShape(intact.transform(), p.shape, Layers::Wall);
         WallLook::Dress(piece, p.shape, false);
+        // Solid: units stand on it and strike it, the walkable surface is cut around it.
+        piece.AddComponent<BoxCollider>().SetSize(p.shape.size);
         wall.wallTransforms.emplace_back(&piece);
     }
     GameObject& broken = ModelParts::AddEmpty(root.transform(), "BrokenPieces", Vector3(0.f), Layers::Wall);
@@ -45,6 +48,7 @@ void WallTemplateBuilder::Build(const Template& t, GameObject& root) {
         wall.targetTransforms.emplace_back(
             &ModelParts::AddEmpty(targets.transform(), "Target" + std::to_string(i++), p, Layers::Wall));
     wall.ground = Ref<GameObject>(&ModelParts::AddShape(root.transform(), def->platform, Layers::Wall));
+    wall.ground->AddComponent<BoxCollider>().SetSize(def->platform.size);
 
     auto& fx = root.AddComponent<WallBreakWatcher>();
     fx.wall = Ref<WallView>(&wall);

@@ -117,7 +117,7 @@ TEST(Projectiles, MageBlastHitsSeveralBodies) {
 TEST(Projectiles, SpearSticksIntoWhatItHits) {
     Field env;
     PlayerView& spearman = env.Spawn(UnitType::Spearman, {0, 0, 0}, true);
-    PlayerView& target = env.Spawn(UnitType::Shield_Man, {0, 0, 3.f}, false);
+    PlayerView& target = env.Spawn(UnitType::Clubber, {0, 0, 3.f}, false);
     env.Frames(3);
     auto* hand = spearman.GetComponent<PlayerSpearView>();
     ASSERT_TRUE(hand && hand->curremtSpear);

@@ -1,0 +1,188 @@
+#include "game/combat/ActiveRagdollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/scene/ActiveRagdollAnimationTarget.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace Brenmoor {
+
+RagdollProperty* ActiveRagdollView::Part(HumanBodyBone bone) {
+    for (RagdollProperty& p : ragdollProperties)
+        if (p.bone == bone) return &p;
+    return nullptr;
+}
+
+void ActiveRagdollView::Awake() {
+    Hips = Part(HumanBodyBone::Hips);
+    Spine = Part(HumanBodyBone::Spine);
+    Head = Part(HumanBodyBone::Head);
+    if (Hips && Hips->configurableJoint) {
+        m_hipsX = Hips->configurableJoint->angularXDrive();
+        m_hipsYZ = Hips->configurableJoint->angularYZDrive();
+    }
+}
+
+float ActiveRagdollView::HipsSpeed() const {
+    Rigidbody* rb = Hips ? Hips->rb.get() : nullptr;
+    return rb && !rb->isKinematic() ? glm::length(rb->velocity()) : 0.f;
+}
+
+void ActiveRagdollView::SetHipsDrive(float strength) {
+    ConfigurableJoint* j = Hips ? Hips->configurableJoint.get() : nullptr;
+    if (!j) return;
+    JointDrive x = m_hipsX, yz = m_hipsYZ;
+    x.positionSpring *= strength;
+    x.positionDamper *= strength;
+    yz.positionSpring *= strength;
+    yz.positionDamper *= strength;
+    j->SetAngularXDrive(x);
+    j->SetAngularYZDrive(yz);
+}
+
+void ActiveRagdollView::FollowBody() {
+    GameObject* a = animatedRoot.get();
+    Rigidbody* hips = Hips ? Hips->rb.get() : nullptr;
+    if (!a || !hips) return;
+    const Vector3 p = hips->position();
+    Transform& t = a->transform();
+    t.SetPosition(Vector3(p.x, t.position().y, p.z));
+    if (!fall) {
+        const Vector3 f = hips->rotation() * Vector3(0.f, 0.f, 1.f);
+        if (f.x * f.x + f.z * f.z > 1e-4f) t.SetRotation(Quat::Euler(0.f, std::atan2(f.x, f.z) * 57.29578f, 0.f));
+    }
+}
+
+void ActiveRagdollView::FixedUpdate() {
+    if (m_static) return;
+    FollowBody();
+    const float step = Time::fixedDeltaTime();
+    const float s = HipsSpeed();
+    if (s > fallThreshold || fall) {
+        if (!fall) {
+            fall = true;
+            getUpDt = 0.f;
+        }
+        if (autoStand && !isDead) {
+            if (getUpDt < 1.f) getUpDt += step / standDelay;
+            if (getUpDt >= 1.f && s < fallThreshold) {
+                getUpDt = 0.f;
+                fall = false;
+                m_rise = 0.f;
+                m_hasWantYaw = false;  // up facing the way it lies
+                OnGetUp.Raise();
+            }
+        }
+        if (fall) {
+            SetHipsDrive(0.f);
+            return;
+        }
+    }
+    if (autoStand && !isDead) {
+        // Rising: the hips' strength comes back gradually.
+        if (m_rise < 1.f) m_rise = std::min(1.f, m_rise + step / getUpSeconds);
+        SetHipsDrive(m_rise * m_rise);
+        Balance(m_rise * m_rise);
+        Turn(m_rise * m_rise);
+    }
+}
+
+// The joints alone cannot hold a standing body up against gravity: the hips
+// and the spine are turned back towards upright at a speed that grows with
+// their lean (a damped correction, so it neither rings nor pumps energy).
+void ActiveRagdollView::Balance(float strength) {
+    for (RagdollProperty* p : {Hips, Spine}) {
+        Rigidbody* rb = p ? p->rb.get() : nullptr;
+        if (!rb || rb->isKinematic()) continue;
+        const Vector3 up = rb->rotation() * Vector3(0.f, 1.f, 0.f);
+        const Vector3 axis = glm::cross(up, Vector3(0.f, 1.f, 0.f));
+        const float s = glm::length(axis);
+        const float angle = std::atan2(s, up.y);
+        Vector3 w = rb->angularVelocity();
+        const Vector3 correction = s > 1e-5f ? axis / s * (angle * kBalanceRate) : Vector3(0.f);
+        const Vector3 target(correction.x, w.y, correction.z);
+        rb->SetAngularVelocity(w + (target - w) * strength);
+    }
+}
+
+void ActiveRagdollView::Knock(const Vector3& direction, float force) {
+    if (m_static) return;
+    if (!fall) {
+        fall = true;
+        getUpDt = 0.f;
+        SetHipsDrive(0.f);
+    }
+    // The blow lands on the upper body; the hips follow through the joints.
+    const Vector3 impulse = direction * (force * kForceToImpulse);
+    if (Spine && Spine->rb) Spine->rb->AddForce(impulse, ForceMode::Impulse);
+    if (Hips && Hips->rb) Hips->rb->AddForce(impulse * 0.5f, ForceMode::Impulse);
+}
+
+void ActiveRagdollView::UpdateRotation(const Vector3& dir, float) {
+    if (dir.x * dir.x + dir.z * dir.z < 1e-8f) return;
+    m_wantYaw = std::atan2(dir.x, dir.z);
+    m_hasWantYaw = true;
+}
+
+// The hips' spring is tuned to hold the body up, not to turn it (it rings and
+// the feet's friction holds it back): the whole body turns about the hips as
+// one piece, at a yaw speed that closes the gap in about turnSeconds, and the
+// joint's target follows the body's own yaw so the spring does not fight it.
+void ActiveRagdollView::Turn(float strength) {
+    ConfigurableJoint* j = Hips ? Hips->configurableJoint.get() : nullptr;
+    Rigidbody* hips = Hips ? Hips->rb.get() : nullptr;
+    if (!j || !hips || hips->isKinematic()) return;
+    const Vector3 f = hips->rotation() * Vector3(0.f, 0.f, 1.f);
+    const float yaw = std::atan2(f.x, f.z);
+    if (!m_hasWantYaw) {
+        m_wantYaw = yaw;
+        m_hasWantYaw = true;
+    }
+    float err = m_wantYaw - yaw;
+    while (err > 3.14159265f) err -= 6.2831853f;
+    while (err < -3.14159265f) err += 6.2831853f;
+    const float rate = std::clamp(err / turnSeconds, -kTurnSpeed, kTurnSpeed) * strength;
+    const Vector3 centre = hips->position();
+    for (RagdollProperty& p : ragdollProperties) {
+        Rigidbody* rb = p.rb.get();
+        if (!rb || rb->isKinematic()) continue;
+        Vector3 w = rb->angularVelocity();
+        const float dw = (rate - w.y) * strength;
+        w.y += dw;
+        rb->SetAngularVelocity(w);
+        rb->SetVelocity(rb->velocity() + glm::cross(Vector3(0.f, dw, 0.f), rb->position() - centre));
+    }
+    j->SetTargetRotation(glm::angleAxis(-(yaw + rate * Time::fixedDeltaTime() - m_restYaw), Vector3(1.f, 0.f, 0.f)));
+}
+
+void ActiveRagdollView::Dead() {
+    isDead = true;
+    JointDrive low;
+    low.positionSpring = deadJointStrength;
+    for (RagdollProperty& p : ragdollProperties) {
+        if (ConfigurableJoint* j = p.configurableJoint.get()) {
+            j->SetAngularXDrive(low);
+            j->SetAngularYZDrive(low);
+        }
+        if (ActiveRagdollAnimationTarget* t = p.animationTarget.get()) t->SetEnabled(false);
+    }
+    SetHipsDrive(0.f);
+}
+
+void ActiveRagdollView::SetStatic(bool toTrue) {
+    if (!toTrue && !m_restYawSet && Hips && Hips->rb) {
+        const Vector3 f = Hips->rb->transform().rotation() * Vector3(0.f, 0.f, 1.f);
+        m_restYaw = std::atan2(f.x, f.z);
+        m_restYawSet = true;
+    }
+    m_static = toTrue;
+    for (RagdollProperty& p : ragdollProperties) {
+        if (Rigidbody* rb = p.rb.get()) rb->SetIsKinematic(toTrue);
+        if (ActiveRagdollAnimationTarget* t = p.animationTarget.get()) t->isStatic = toTrue;
+    }
+}
+
+}  // namespace Brenmoor

@@ -1,0 +1,66 @@
+#include "game/combat/PlayerGiantView.h"
+
+#include "game/combat/AnimHashs.h"
+#include "game/combat/BattleController.h"
+#include "game/combat/PlayerController.h"
+#include "game/combat/PlayerView.h"
+#include "game/combat/WallView.h"
+#include "game/flow/Controller.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+
+void PlayerGiantView::OnEnable() {
+    playerView = GetComponent<PlayerView>();
+    Ref<PlayerGiantView> me(this);
+    m_startHandle = BattleController::OnBattleStart.Add([me] {
+        if (PlayerGiantView* g = me.get())
+            if (PlayerView* pv = g->playerView.get()) pv->isToAttack = true;
+    });
+}
+
+void PlayerGiantView::OnDisable() {
+    BattleController::OnBattleStart.Remove(m_startHandle);
+    m_startHandle = 0;
+}
+
+void PlayerGiantView::Update() {
+    PlayerView* pv = playerView.get();
+    if (!pv || pv->isDead || !pv->isToAttack) return;
+    Controller* c = Controller::self();
+    PlayerController* pc = c ? c->playerController() : nullptr;
+    if (pv->self && pc && pc->OnlyWallTroopsRemainning()) {
+        WallView* w = pv->engagedWithWall.get();
+        GameObject* p = pv->engagedWallPoint.get();
+        if (!w || w->isBroken || !p) return;
+        CalculateAttack(p->transform().position());
+    }
+    PlayerView* t = pv->engagedWithPlayer.get();
+    if (!t || t->isDead) return;
+    CalculateAttack(t->RootPosition());
+}
+
+void PlayerGiantView::CalculateAttack(const Vector3& target) {
+    PlayerView& pv = *playerView;
+    if (!pv.isToMove) pv.UpdateDestination(pv.RootPosition());
+    Animator* anim = pv.anim.get();
+    if (glm::distance(target, pv.RootPosition()) <= minDistanceToAttack) {
+        pv.SetAgentEnabled(false);
+        if (anim) anim->SetBool(AnimHashs::WalkHash, false);
+        if (dt >= 1.f) {
+            pv.isHitting = true;
+            pv.hittingDt = 0.f;
+            pv.AttackAnimation();
+            dt = 0.f;
+            pv.currentAttackInterval = Random::Range(minTimeToAttack, maxTimeToAttack);
+        } else {
+            dt += Time::deltaTime() / std::max(0.01f, pv.currentAttackInterval);
+        }
+    } else if (!pv.isHitting) {
+        pv.SetAgentEnabled(true);
+        pv.UpdateDestination(target);
+        if (anim) anim->SetBool(AnimHashs::WalkHash, true);
+        dt = 1.f;
+    }
+}

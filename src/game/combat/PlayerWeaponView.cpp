@@ -1,0 +1,116 @@
+#include "game/combat/PlayerWeaponView.h"
+
+#include "game/combat/AnimHashs.h"
+#include "game/combat/PlayerController.h"
+#include "game/combat/BattleController.h"
+#include "game/combat/PlayerPuppetBehaviour.h"
+#include "game/combat/PlayerView.h"
+#include "game/combat/WallView.h"
+#include "game/flow/Controller.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/ragdoll/Puppet.h"
+
+void PlayerWeaponView::OnEnable() {
+    playerView = GetComponent<PlayerView>();
+    Ref<PlayerWeaponView> me(this);
+    m_startHandle = BattleController::OnBattleStart.Add([me] {
+        PlayerWeaponView* w = me.get();
+        PlayerView* pv = w ? w->playerView.get() : nullptr;
+        if (!pv) return;
+        if (!pv->isNewSystem)
+            if (Puppet* p = pv->puppetMaster.get()) p->SetMode(PuppetMode::Active);
+        pv->isToAttack = true;
+    });
+}
+
+void PlayerWeaponView::Awake() {
+    RegisterMessage("OnReadyToHit", [this] { UpdateAttackInterval(); });
+}
+
+void PlayerWeaponView::OnDisable() {
+    BattleController::OnBattleStart.Remove(m_startHandle);
+    m_startHandle = 0;
+}
+
+void PlayerWeaponView::UpdateAttackInterval() {
+    dt = 0.f;
+    if (PlayerView* pv = playerView.get()) pv->currentAttackInterval = Random::Range(minTimeToAttack, maxTimeToAttack);
+}
+
+void PlayerWeaponView::Update() {
+    PlayerView* pv = playerView.get();
+    if (!pv || pv->isDead || !pv->isToAttack) return;
+    Controller* c = Controller::self();
+    PlayerController* pc = c ? c->playerController() : nullptr;
+    if (pv->self && pc && pc->OnlyWallTroopsRemainning()) {
+        WallView* w = pv->engagedWithWall.get();
+        GameObject* p = pv->engagedWallPoint.get();
+        if (!w || w->isBroken || !p) return;
+        CalculateAttack(p->transform().position());
+    }
+    PlayerView* t = pv->engagedWithPlayer.get();
+    if (!t || t->isDead) return;
+    CalculateAttack(t->RootPosition());
+}
+
+void PlayerWeaponView::CalculateAttack(const Vector3& target) {
+    PlayerView& pv = *playerView;
+    Animator* anim = pv.anim.get();
+    if (attackType == AttackTypes::LongRange) {
+        if (anim) anim->SetBool(AnimHashs::WalkHash, false);
+        Controller* c = Controller::self();
+        PlayerController* pc = c ? c->playerController() : nullptr;
+        if (!pc || !pc->GetClosestOpponent(pv, pv.AnimPosition(), attackRange)) return;
+        if (dt < 1.f) {
+            dt += Time::deltaTime() * 0.5f;
+        } else {
+            dt = 0.f;
+            pv.isHitting = true;
+            if (Animator* a = pv.attackAnim.get()) a->SetTrigger(AnimHashs::AttackHash);
+        }
+        PlayerView* close = closePlayer.get();
+        if (close && !close->isDead && glm::distance(close->AnimPosition(), pv.AnimPosition()) <= minDistance)
+            pv.FaceTowards(close->RootPosition(), false);
+        else
+            pv.FaceTowards(target, false);
+        return;
+    }
+    if (!pv.isToMove) pv.UpdateDestination(pv.RootPosition());
+    const bool recovered = pv.isNewSystem || !pv.playerPuppetBehaviour || pv.playerPuppetBehaviour->fullyRecovered;
+    if (!recovered || !pv.weaponHoldingPosition) return;
+    const float d = glm::distance(target, pv.RootPosition());
+    if (d <= minDistanceToAttack) {
+        Attack(target);
+    } else if (!pv.isHitting) {
+        pv.SetAgentEnabled(true);
+        pv.UpdateDestination(target);
+        if (anim) anim->SetBool(AnimHashs::WalkHash, true);
+        dt = 1.f;
+    }
+}
+
+void PlayerWeaponView::Attack(const Vector3& target) {
+    PlayerView& pv = *playerView;
+    pv.SetAgentEnabled(false);
+    if (Animator* anim = pv.anim.get()) anim->SetBool(AnimHashs::WalkHash, false);
+    if (dt >= 1.f) {
+        pv.FaceTowards(target, true);
+        pv.isHitting = true;
+        pv.hittingDt = 0.f;
+        if (Animator* a = pv.attackAnim.get(); a && a->enabled()) a->SetTrigger(AnimHashs::AttackHash);
+        UpdateAttackInterval();
+    } else {
+        dt += Time::deltaTime() / std::max(0.01f, pv.currentAttackInterval);
+    }
+}
+
+void PlayerWeaponView::LateUpdate() {
+    PlayerView* pv = playerView.get();
+    if (attackType != AttackTypes::LongRange || !pv || !pv->isToAttack) return;
+    Controller* c = Controller::self();
+    PlayerController* pc = c ? c->playerController() : nullptr;
+    closePlayer = pc ? pc->CheckIfOpponentIsClose(*pv, minDistance) : nullptr;
+}

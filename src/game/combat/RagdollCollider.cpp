@@ -1,0 +1,32 @@
+#include "game/combat/RagdollCollider.h"
+
+#include "game/combat/PlayerView.h"
+#include "game/flow/Layers.h"
+#include "platform/core/Coroutine.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+
+void RagdollCollider::Awake() {
+    if (!playerView) playerView = GetComponentInParent<PlayerView>();
+}
+
+void RagdollCollider::OnCollisionEnter(Collision& collision) {
+    PlayerView* me = playerView.get();
+    GameObject* go = collision.gameObject;
+    if (!me || !go || !collision.collider || collision.collider->gameObject().layer() != Layers::Ragdoll) return;
+    RagdollCollider* other = collision.collider->GetComponent<RagdollCollider>();
+    PlayerView* victim = other ? other->playerView.get() : nullptr;
+    if (!victim || victim == me || victim->self == me->self) return;
+    if (isHit || !me->isHitting || me->isDead) return;
+    me->ResetHitting();
+    isHit = true;
+    const Vector3 d = collision.collider->transform().position() - transform().position();
+    const float l = glm::length(d);
+    victim->Fall(l < 0.00001f ? Vector3(0.f) : d / l, kBlowForce);
+    StartCoroutine([](Ref<RagdollCollider> me) -> Coroutine {
+        co_await WaitForSeconds{kCoolDown};
+        if (RagdollCollider* c = me.get()) c->isHit = false;
+    }(Ref<RagdollCollider>(this)));
+    victim->ReduceLife(reduceLifeValue);
+}
