@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +15,11 @@
 
 #include "DrawingReport.h"
 #include "InputScript.h"
+#include "game/camera/CameraController.h"
+#include "game/combat/BattleController.h"
 #include "game/combat/PlayerController.h"
+#include "game/draw/DeployButtonView.h"
+#include "game/draw/DrawController.h"
 #include "game/flow/AddressableController.h"
 #include "game/flow/Controller.h"
 #include "game/flow/EnvironmentController.h"
@@ -21,11 +27,17 @@
 #include "game/flow/GlobalData.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/Navigation.h"
+#include "game/level/CastleController.h"
 #include "game/level/LevelView.h"
 #include "game/scene/ContentSceneSetup.h"
 #include "game/scene/GameContent.h"
 #include "game/scene/GamePlayScene.h"
 #include "game/scene/GameSystems.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrationManager.h"
+#include "game/shop/StoreManager.h"
+#include "game/ui/UIController.h"
+#include "game/units/AirTarget.h"
 #include "platform/catalogue/AssetCatalogue.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -357,6 +369,29 @@ bool GameApp::StartScript() {
         if (p.z <= 0.f) return std::nullopt;
         return Vector2(p.x, p.y);
     };
+    hooks.reportValue = [this](const std::string& pointer, std::string* error) -> std::optional<std::string> {
+        const nlohmann::json j = m_report.ToJson(m_options.seed, m_framesRun);
+        try {
+            const nlohmann::json& v = j.at(nlohmann::json::json_pointer(pointer));
+            return v.is_string() ? v.get<std::string>() : v.dump();
+        } catch (const nlohmann::json::exception& e) {
+            if (error) *error = std::string("no such value (") + e.what() + ")";
+            return std::nullopt;
+        }
+    };
+    // The script's saved values, before the scene reads any.
+    for (const ScriptCommand& c : m_loadedScript->script.storeLines()) {
+        long long n = 0;
+        double d = 0;
+        const char* b = c.value.data();
+        const char* e = b + c.value.size();
+        if (auto r = std::from_chars(b, e, n); r.ec == std::errc() && r.ptr == e && n >= INT32_MIN && n <= INT32_MAX)
+            Prefs::SetInt(c.name, static_cast<int>(n));
+        else if (auto r2 = std::from_chars(b, e, d); r2.ec == std::errc() && r2.ptr == e)
+            Prefs::SetFloat(c.name, static_cast<float>(d));
+        else
+            Prefs::SetString(c.name, c.value);
+    }
     m_script = &m_engine->AddSystem(
         std::make_unique<InputScriptRunner>(*m_engine, std::move(m_loadedScript->script), std::move(hooks)));
     ScriptEvents& ev = m_script->events();
@@ -365,19 +400,46 @@ bool GameApp::StartScript() {
         LevelController* lc = c ? c->levelController() : nullptr;
         return lc && lc->currentLevel;
     });
-    // The game's named moments, fired as they happen.
-    auto relay = [this, &ev](Event<>& e, const char* name) {
+    // The game's named moments: every static event of the game, fired as it is raised.
+    auto relay = [this, &ev]<class... A>(Event<A...>& e, const char* name) {
         ev.AddEvent(name);
-        m_scriptSubscriptions.emplace_back(e, [&ev, name] { ev.Fire(name); });
+        m_scriptSubscriptions.emplace_back(e, [&ev, name](A...) { ev.Fire(name); });
     };
     relay(AddressableController::OnPlayersDoneLoaded, "OnPlayersDoneLoaded");
     relay(AddressableController::OnWallsDoneLoaded, "OnWallsDoneLoaded");
     relay(AddressableController::OnLevelIsLoaded, "OnLevelIsLoaded");
     relay(AddressableController::OnEnvironmentIsLoaded, "OnEnvironmentIsLoaded");
+    relay(AddressableController::OnEnvironmentMapIsLoaded, "OnEnvironmentMapIsLoaded");
+    relay(AddressableController::OnEnvironmentMapSpawned, "OnEnvironmentMapSpawned");
     relay(AddressableController::OnDoneLoadingEverything, "OnDoneLoadingEverything");
+    relay(LevelController::OnLevelSpawned, "OnLevelSpawned");
+    relay(CastleController::OnCastleSpawn, "OnCastleSpawn");
     relay(Navigation::OnSceneLoadStarted, "OnSceneLoadStarted");
     relay(Navigation::OnSceneLoadFinished, "OnSceneLoadFinished");
     relay(GameController::OnPhaseChanged, "OnPhaseChanged");
+    relay(UIController::OnMenuUIOpen, "OnMenuUIOpen");
+    relay(UIController::OnPreGameUIOpen, "OnPreGameUIOpen");
+    relay(UIController::OnGameUIOpen, "OnGameUIOpen");
+    relay(UIController::OnGameOverUIOpen, "OnGameOverUIOpen");
+    relay(UIController::OnSettingsUIOpen, "OnSettingsUIOpen");
+    relay(UIController::OnScreenChanged, "OnScreenChanged");
+    relay(DrawController::OnInkChanged, "OnInkChanged");
+    relay(DrawController::OnInkFillChanged, "OnInkFillChanged");
+    relay(DrawController::OnTutorialHint, "OnTutorialHint");
+    relay(DrawController::OnDrawHereTextStatus, "OnDrawHereTextStatus");
+    relay(DeployButtonView::OnSelectItemInStore, "OnSelectItemInStore");
+    relay(BattleController::OnBattleStart, "OnBattleStart");
+    relay(BattleController::OnBattleOver, "OnBattleOver");
+    relay(BattleController::OnUnitCountChanged, "OnUnitCountChanged");
+    relay(BattleController::OnSpeedChanged, "OnSpeedChanged");
+    relay(AirTarget::OnStartFlying, "OnStartFlying");
+    relay(AirTarget::OnEndFlying, "OnEndFlying");
+    relay(Cam::CameraController::OnMainCameraActive, "OnMainCameraActive");
+    relay(Cam::CameraController::OnSpectatorCameraActive, "OnSpectatorCameraActive");
+    relay(StoreManager::OnPurchaseComplete, "OnPurchaseComplete");
+    relay(StoreManager::OnStoreInitialized, "OnStoreInitialized");
+    relay(SoundManager::OnSoundToggled, "OnSoundToggled");
+    relay(VibrationManager::OnVibrationToggled, "OnVibrationToggled");
     const auto problems = m_script->Validate();
     for (auto& e : problems) std::fprintf(stderr, "%s\n", e.Describe().c_str());
     return problems.empty();

@@ -14,6 +14,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UISystem.h"
 
 namespace {
@@ -146,7 +147,21 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
             return n.size() <= kMaxName;
         };
 
-        if (cmd == "tap") {
+        if (cmd == "store") {
+            // Saved values come first: they are written before the first frame.
+            c.kind = ScriptCommand::Kind::Store;
+            if (w.size() < 3) {
+                fail("'store' needs KEY VALUE");
+                continue;
+            }
+            if (!out.m_commands.empty() && out.m_commands.back().kind != ScriptCommand::Kind::Store) {
+                fail("'store' lines go at the top of the script, before any other command");
+                continue;
+            }
+            c.name = w[1];
+            c.value = Rest(line, 2);
+            if (!name(c.name, "store key")) continue;
+        } else if (cmd == "tap") {
             c.kind = ScriptCommand::Kind::Tap;
             c.name = Rest(line, 1);
             if (c.name.empty()) {
@@ -208,8 +223,37 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
                 c.name = w[2];
                 c.value = Rest(line, 3);
                 if (!name(c.name, "store key")) continue;
+            } else if (what == "button") {
+                c.kind = ScriptCommand::Kind::ExpectButton;
+                static const char* const states[] = {"visible", "hidden", "interactable", "disabled"};
+                if (w.size() < 4 || std::find(std::begin(states), std::end(states), w.back()) == std::end(states)) {
+                    fail("'expect button' needs NAME visible|hidden|interactable|disabled");
+                    continue;
+                }
+                c.value = w.back();
+                c.name = Trim(Rest(line, 2).substr(0, Rest(line, 2).size() - c.value.size()));
+                if (!name(c.name, "button name")) continue;
+            } else if (what == "text") {
+                c.kind = ScriptCommand::Kind::ExpectText;
+                if (w.size() < 3) {
+                    fail("'expect text' needs NAME TEXT (NAME may be PARENT/CHILD)");
+                    continue;
+                }
+                c.name = w[2];
+                c.value = Rest(line, 3);
+                if (!name(c.name, "label name")) continue;
+            } else if (what == "report") {
+                c.kind = ScriptCommand::Kind::ExpectReport;
+                if (w.size() < 4 || w[2].empty() || w[2][0] != '/') {
+                    fail("'expect report' needs POINTER VALUE, the pointer starting with '/' (/ink/used)");
+                    continue;
+                }
+                c.name = w[2];
+                c.value = Rest(line, 3);
+                if (!name(c.name, "report pointer")) continue;
             } else {
-                fail("'expect' needs 'phase' or 'store'" + (what.empty() ? std::string() : ", not '" + what + "'"));
+                fail("'expect' needs 'phase', 'store', 'button', 'text' or 'report'" +
+                     (what.empty() ? std::string() : ", not '" + what + "'"));
                 continue;
             }
         } else if (cmd == "screenshot") {
@@ -226,6 +270,15 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
         out.m_commands.push_back(std::move(c));
     }
     return errors.size() == before;
+}
+
+std::vector<ScriptCommand> InputScript::storeLines() const {
+    std::vector<ScriptCommand> out;
+    for (const ScriptCommand& c : m_commands) {
+        if (c.kind != ScriptCommand::Kind::Store) break;
+        out.push_back(c);
+    }
+    return out;
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::vector<ScriptError>& errors,
@@ -400,6 +453,67 @@ bool InputScriptRunner::StepDrag(const ScriptCommand& c) {
     return true;
 }
 
+void InputScriptRunner::ExpectButton(const ScriptCommand& c) {
+    // The active one counts when several share the name.
+    Button* found = nullptr;
+    bool any = false;
+    for (Button* b : m_engine->scene().FindObjectsOfType<Button>(true)) {
+        if (b->gameObject().name != c.name) continue;
+        any = true;
+        if (b->gameObject().activeInHierarchy() && b->enabled()) {
+            found = b;
+            break;
+        }
+    }
+    if (!any) {
+        Fail(c, "no button named '" + c.name + "'");
+        return;
+    }
+    const bool visible = found != nullptr;
+    const bool interactable = visible && found->IsInteractable();
+    const std::string now = !visible ? "hidden" : interactable ? "interactable" : "disabled";
+    const bool ok = c.value == "visible" ? visible : c.value == "hidden" ? !visible
+                  : c.value == "interactable" ? interactable : visible && !interactable;
+    if (!ok) Fail(c, "button '" + c.name + "' is " + now + ", expected " + c.value);
+}
+
+void InputScriptRunner::ExpectText(const ScriptCommand& c) {
+    // NAME, or PARENT/CHILD for a label inside a named object; active ones first.
+    const auto slash = c.name.find('/');
+    const std::string parent = slash == std::string::npos ? "" : c.name.substr(0, slash);
+    const std::string label = slash == std::string::npos ? c.name : c.name.substr(slash + 1);
+    const Text* found = nullptr;
+    for (const Text* t : m_engine->scene().FindObjectsOfType<Text>(true)) {
+        const GameObject& g = t->gameObject();
+        if (g.name != label) continue;
+        if (!parent.empty()) {
+            bool under = false;
+            for (Transform* p = g.transform().parent(); p && !under; p = p->parent()) under = p->gameObject().name == parent;
+            if (!under) continue;
+        }
+        if (!found || (g.activeInHierarchy() && !found->gameObject().activeInHierarchy())) found = t;
+    }
+    if (!found) {
+        Fail(c, "no label named '" + c.name + "'");
+        return;
+    }
+    if (found->GetText() != c.value && !NumbersEqual(found->GetText(), c.value))
+        Fail(c, "label '" + c.name + "' says '" + CutText(found->GetText(), 80) + "', expected '" + c.value + "'");
+}
+
+void InputScriptRunner::ExpectReport(const ScriptCommand& c) {
+    if (!m_hooks.reportValue) {
+        Fail(c, "no run report to read");
+        return;
+    }
+    std::string error;
+    const auto v = m_hooks.reportValue(c.name, &error);
+    if (!v)
+        Fail(c, "report " + c.name + ": " + error);
+    else if (*v != c.value && !NumbersEqual(*v, c.value))
+        Fail(c, "report " + c.name + " is " + CutText(*v, 120) + ", expected " + c.value);
+}
+
 bool InputScriptRunner::StepTap(const ScriptCommand& c) {
     if (m_phase == 0) {
         Button* found = nullptr;
@@ -497,6 +611,10 @@ bool InputScriptRunner::Step(const ScriptCommand& c) {
                 Fail(c, "store key '" + c.name + "' is " + *v + ", expected " + c.value);
             return true;
         }
+        case K::Store: return true;  // written before the first frame
+        case K::ExpectButton: ExpectButton(c); return true;
+        case K::ExpectText: ExpectText(c); return true;
+        case K::ExpectReport: ExpectReport(c); return true;
         case K::Screenshot: {
             std::string error;
             if (!m_hooks.screenshot)

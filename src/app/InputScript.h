@@ -24,12 +24,15 @@ struct ScriptError {
 };
 
 struct ScriptCommand {
-    enum class Kind { Tap, DragWorld, Drag, Down, Move, Up, Wait, WaitUntil, ExpectPhase, ExpectStore, Screenshot };
+    enum class Kind {
+        Tap, DragWorld, Drag, Down, Move, Up, Wait, WaitUntil, ExpectPhase, ExpectStore, Screenshot,
+        Store, ExpectButton, ExpectText, ExpectReport
+    };
     Kind kind = Kind::Wait;
     int line = 0;
     std::string source;  // the line as written, without its comment
-    std::string name;    // button, event, phase, store key or file
-    std::string value;   // expect store
+    std::string name;    // button, event, phase, store key, label, report pointer or file
+    std::string value;   // store, expect store / button / text / report
     float args[5] = {};  // coordinates and seconds, in the order written
     float timeout = 0;   // wait-until
 };
@@ -53,6 +56,8 @@ public:
 
     const std::string& fileName() const { return m_file; }
     const std::vector<ScriptCommand>& commands() const { return m_commands; }
+    // The `store KEY VALUE` lines of the script's top, to be written before the first frame.
+    std::vector<ScriptCommand> storeLines() const;
 
 private:
     std::string m_file;
@@ -93,6 +98,9 @@ struct ScriptHooks {
     // A world point through the active camera to window pixels (bottom-left
     // origin), or none without a camera or behind it.
     std::function<std::optional<Vector2>(const Vector3& world)> worldToScreen;
+    // The live run report's value at a JSON pointer (strings without quotes,
+    // objects and arrays as JSON), or none with a reason.
+    std::function<std::optional<std::string>(const std::string& pointer, std::string* error)> reportValue;
 };
 
 struct ScriptResult {
@@ -137,6 +145,9 @@ private:
     // Runs one frame of the current command; true when it is done.
     bool Step(const ScriptCommand& c);
     bool StepTap(const ScriptCommand& c);
+    void ExpectButton(const ScriptCommand& c);
+    void ExpectText(const ScriptCommand& c);
+    void ExpectReport(const ScriptCommand& c);
     bool StepDrag(const ScriptCommand& c);
     void Fail(const ScriptCommand& c, std::string message);
     void Finish(ScriptResult::Status status);

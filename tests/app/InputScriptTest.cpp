@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UISystem.h"
@@ -36,8 +37,15 @@ TEST(InputScriptParse, BadLinesNameTheirLineAndReason) {
         {"wait-until", "'wait-until' needs EVENT [TIMEOUT]"},
         {"wait-until battle 0", "the timeout must be above 0 (got 0)"},
         {"wait-until battle soon", "'soon' is not a number"},
-        {"expect", "'expect' needs 'phase' or 'store'"},
-        {"expect coins 3", "'expect' needs 'phase' or 'store', not 'coins'"},
+        {"expect", "'expect' needs 'phase', 'store', 'button', 'text' or 'report'"},
+        {"expect coins 3", "'expect' needs 'phase', 'store', 'button', 'text' or 'report', not 'coins'"},
+        {"expect button Go", "'expect button' needs NAME visible|hidden|interactable|disabled"},
+        {"expect button Go pressed", "'expect button' needs NAME visible|hidden|interactable|disabled"},
+        {"expect text", "'expect text' needs NAME TEXT (NAME may be PARENT/CHILD)"},
+        {"expect report ink/used 3", "'expect report' needs POINTER VALUE, the pointer starting with '/' (/ink/used)"},
+        {"expect report /ink/used", "'expect report' needs POINTER VALUE, the pointer starting with '/' (/ink/used)"},
+        {"store key_level", "'store' needs KEY VALUE"},
+        {"store key_level 3", "'store' lines go at the top of the script, before any other command"},
         {"expect phase", "'expect phase' needs one phase name"},
         {"expect phase shop", "unknown phase 'shop' (menu, pregame, battle, gameover)"},
         {"expect store KEY_LEVEL", "'expect store' needs KEY VALUE"},
@@ -156,6 +164,7 @@ struct ScriptRun : ::testing::Test {
     std::map<std::string, std::string> store;
     std::string phase = "menu";
     std::vector<std::string> shots;
+    std::function<std::optional<std::string>(const std::string&, std::string*)> reportValue;
     Button* button = nullptr;
     GameObject* canvasObject = nullptr;
     FingerProbe* probe = nullptr;
@@ -195,6 +204,7 @@ struct ScriptRun : ::testing::Test {
             if (w.z < -40.f) return std::nullopt;
             return Vector2(270.f + w.x * 10.f, 480.f + w.z * 10.f);
         };
+        h.reportValue = reportValue;
         return h;
     }
 
@@ -277,6 +287,57 @@ TEST_F(ScriptRun, FailuresEndTheRunNamingTheLine) {
         EXPECT_EQ(r.message, c.message);
         EXPECT_EQ(r.Describe().rfind("test.txt:" + std::to_string(c.line) + ": " + c.message, 0), 0u) << r.Describe();
     }
+}
+
+TEST_F(ScriptRun, StoreLinesButtonsLabelsAndTheReport) {
+    InputScript script;
+    std::vector<ScriptError> errors;
+    ASSERT_TRUE(InputScript::Parse("# saved values first\nstore key_level 4\nstore item_9 1\nstore name Ada Lovelace\n"
+                                   "wait 0.1\n",
+                                   "s.txt", script, errors));
+    const auto lines = script.storeLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].name, "name");
+    EXPECT_EQ(lines[2].value, "Ada Lovelace");
+
+    RectTransform& label = RectTransform::Create(env.scene(), "Count", &button->transform());
+    label.gameObject().AddComponent<Text>().SetText("12");
+    RectTransform& other = RectTransform::Create(env.scene(), "Count", &canvasObject->transform());
+    other.gameObject().AddComponent<Text>().SetText("other");
+    auto hooks = [](const std::string& p, std::string* err) -> std::optional<std::string> {
+        if (p == "/ink/used") return std::string("7");
+        if (p == "/ink/current") return std::string("Shield_Man");
+        *err = "no such value";
+        return std::nullopt;
+    };
+    auto run = [&](const std::string& text) {
+        return Run(text, 2000, [&](InputScriptRunner&) {});
+    };
+    // The report hook comes through Hooks(); set it for these runs.
+    reportValue = hooks;
+    ScriptResult r = run(
+        "expect button TestButton visible\nexpect button TestButton interactable\n"
+        "expect text TestButton/Count 12\nexpect text Count 12\nexpect report /ink/used 7.0\n"
+        "expect report /ink/current Shield_Man\n");
+    EXPECT_EQ(r.status, ScriptResult::Status::Passed) << r.Describe();
+    button->SetInteractable(false);
+    EXPECT_EQ(run("expect button TestButton disabled\n").status, ScriptResult::Status::Passed);
+    r = run("expect button TestButton interactable\n");
+    EXPECT_EQ(r.message, "button 'TestButton' is disabled, expected interactable");
+    button->gameObject().SetActive(false);
+    EXPECT_EQ(run("expect button TestButton hidden\n").status, ScriptResult::Status::Passed);
+    r = run("expect button TestButton visible\n");
+    EXPECT_EQ(r.message, "button 'TestButton' is hidden, expected visible");
+    r = run("expect button Nope hidden\n");
+    EXPECT_EQ(r.message, "no button named 'Nope'");
+    r = run("expect text Count 13\n");
+    EXPECT_EQ(r.message, "label 'Count' says 'other', expected '13'") << "the active one wins";
+    r = run("expect text Missing 1\n");
+    EXPECT_EQ(r.message, "no label named 'Missing'");
+    r = run("expect report /ink/used 8\n");
+    EXPECT_EQ(r.message, "report /ink/used is 7, expected 8");
+    r = run("expect report /army/0/id 1\n");
+    EXPECT_EQ(r.message, "report /army/0/id: no such value");
 }
 
 TEST_F(ScriptRun, DragsMoveTheFingerAlongScreenAndWorldPoints) {
