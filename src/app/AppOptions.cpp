@@ -117,6 +117,8 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
         ->check(OutputFile);
     app.add_option("--trace-every", o.traceEvery, "Frames between two trace samples (default 6)")
         ->check(WholeNumber(1, 1'000'000, "frames"));
+    app.add_option("--level", o.levelFile, "Play this level file in place of the saved level's choice")
+        ->check(InputFile);
     app.add_option("--check-content", o.checkContentDir, "Validate every content file under DIR and exit")
         ->check(ExistingFolder);
 

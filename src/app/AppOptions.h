@@ -26,6 +26,7 @@ struct AppOptions {
     std::string checkContentDir;
     std::string servicesFile;  // empty: services.json in the data folder, when there is one
     std::string traceFile;     // empty: no trace
+    std::string levelFile;     // empty: the saved level's choice
     int traceEvery = 6;        // frames between two trace samples
 };
 

@@ -181,6 +181,7 @@ void GameApp::CreateSystems() {
     const GameSystems systems = GameSystems::AddTo(e, so);
     m_render = systems.render;
     m_catalogue = systems.catalogue;
+    if (!m_options.levelFile.empty()) m_catalogue->MapFile(LevelController::levelFileOverride.key, m_options.levelFile);
     InputSystem& input = *systems.input;
 
     DevOverlay* overlay = nullptr;
@@ -237,6 +238,8 @@ int GameApp::Run() {
 
     if (!LoadScript()) return 2;
     if (!CheckContent()) return 1;
+    // A tester's level: read from its own file under a key of the catalogue's.
+    LevelController::levelFileOverride = m_options.levelFile.empty() ? AssetReference() : AssetReference("tester/level.json");
     if (!m_options.traceFile.empty()) {
         if (!m_trace.Open(m_options.traceFile, m_options.traceEvery, &error)) {
             std::fprintf(stderr, "inkfield: --trace: %s\n", error.c_str());
@@ -289,6 +292,23 @@ int GameApp::Run() {
         j["store"] = {{"path", m_storePath}, {"problem", m_store->problem()}, {"keptAside", m_store->setAsidePath()}};
     });
     AddDrawingReport(m_report, m_trace);
+    m_report.AddSection([](nlohmann::json& j) {
+        Controller* c = Controller::self();
+        BattleController* bc = c ? c->battleController() : nullptr;
+        if (!bc || !bc->battleStarted()) {
+            j["battle"] = nullptr;
+            return;
+        }
+        // Undecided (the run ended first): the time so far and the armies now.
+        const BattleResult& r = bc->result();
+        const bool over = r.how != BattleEnd::None;
+        PlayerController* pc = c->playerController();
+        j["battle"] = {{"winner", !over ? "none" : r.playerWon ? "player" : "opponent"},
+                       {"endTime", over ? r.endTime : bc->battleTime()},
+                       {"playerUnits", over ? r.selfCount : pc ? static_cast<int>(pc->selfPlayers.size()) : 0},
+                       {"opponentUnits", over ? r.opponentCount : pc ? static_cast<int>(pc->opponentPlayerViews.size()) : 0},
+                       {"how", BattleEndName(r.how)}};
+    });
 
     m_report.AddSection([](nlohmann::json& j) {
         if (const int sig = g_stopSignal.load()) j["stoppedBy"] = sig == SIGINT ? "SIGINT" : "SIGTERM";

@@ -7,6 +7,7 @@
 
 #include "game/combat/PlayerController.h"
 #include "game/combat/PlayerView.h"
+#include "game/combat/WallView.h"
 #include "game/flow/Controller.h"
 #include "game/flow/GlobalData.h"
 #include "game/flow/UnitType.h"
@@ -24,6 +25,9 @@ bool TraceWriter::Open(const std::string& path, int every, std::string* error) {
         return false;
     }
     m_every = every < 1 ? 1 : every;
+    m_deaths = EventSubscription(PlayerView::OnPlayerDead, [this](PlayerView* u) {
+        if (u) m_dead.emplace_back(u);
+    });
     return true;
 }
 
@@ -42,28 +46,64 @@ int TraceWriter::IdOf(const PlayerView& unit) {
     return id;
 }
 
+std::string TraceWriter::UnitLine(const PlayerView& u, const char* side) {
+    // Where the body is (a joint rig's root object stays where it was spawned).
+    const Vector3 p = u.AnimPosition();
+    const PlayerView* t = u.engagedWithPlayer.get();
+    const std::string target = t ? std::to_string(IdOf(*t)) : "null";
+    return fmt::format(
+        R"({{"id":{},"type":"{}","side":"{}","pos":[{},{},{}],"hp":{},"alive":{},"fallen":{},"swinging":{},"wallTroop":{},"target":{}}})",
+        IdOf(u), UnitTypeName(u.unitType), side, Number(p.x), Number(p.y), Number(p.z), Number(u.hp),
+        u.isDead ? "false" : "true", u.IsKnockedDown() ? "true" : "false", u.isHitting ? "true" : "false",
+        u.isWallTroop ? "true" : "false", target);
+}
+
+int TraceWriter::WallIdOf(const WallView& wall) {
+    for (const SeenWall& w : m_walls)
+        if (w.wall.get() == &wall) return w.id;
+    m_walls.push_back({Ref<WallView>(const_cast<WallView*>(&wall)), m_nextWallId});
+    return m_nextWallId++;
+}
+
 std::string TraceWriter::Sample(long frame) {
     // Retire the ids of destroyed units so their tokens can go.
     std::erase_if(m_ids, [](const auto& e) { return !e.second.unit; });
+    std::erase_if(m_dead, [](const Ref<PlayerView>& r) { return !r; });
+    std::erase_if(m_walls, [](const SeenWall& w) { return !w.wall; });
     std::string line = fmt::format(R"({{"version":{},"frame":{},"time":{},"phase":"{}","timeScale":{},"units":[)",
                                    kVersion, frame, Number(Time::timeAsDouble()), GlobalData::PhaseName(),
                                    Number(Time::timeScale()));
     Controller* c = Controller::self();
     PlayerController* pc = c ? c->playerController() : nullptr;
     bool first = true;
+    auto add = [&](const PlayerView& u, const char* side) {
+        line += (first ? "" : ",") + UnitLine(u, side);
+        first = false;
+    };
     auto army = [&](const std::vector<Ref<PlayerView>>& roster, const char* side) {
-        for (const auto& ref : roster) {
-            const PlayerView* u = ref.get();
-            if (!u) continue;
-            const Vector3 p = u->transform().position();
-            line += fmt::format(R"({}{{"id":{},"type":"{}","side":"{}","pos":[{},{},{}]}})", first ? "" : ",", IdOf(*u),
-                                UnitTypeName(u->unitType), side, Number(p.x), Number(p.y), Number(p.z));
-            first = false;
-        }
+        for (const auto& ref : roster)
+            if (const PlayerView* u = ref.get()) add(*u, side);
     };
     if (pc) {
         army(pc->selfPlayers, "player");
         army(pc->opponentPlayerViews, "opponent");
+    }
+    // The dead lie on the field: listed after the living, in order of death.
+    for (const auto& ref : m_dead)
+        if (const PlayerView* u = ref.get()) add(*u, u->self ? "player" : "opponent");
+    line += "],\"walls\":[";
+    if (pc) {
+        for (const auto& ref : pc->selfWalls)
+            if (ref) WallIdOf(*ref);
+        for (const auto& ref : pc->opponentWalls)
+            if (ref) WallIdOf(*ref);
+    }
+    first = true;
+    for (const SeenWall& w : m_walls) {
+        const WallView& v = *w.wall;
+        line += fmt::format(R"({}{{"id":{},"side":"{}","hp":{},"broken":{}}})", first ? "" : ",", w.id,
+                            v.self ? "player" : "opponent", Number(v.hp), v.isBroken ? "true" : "false");
+        first = false;
     }
     line += "]}";
     return line;

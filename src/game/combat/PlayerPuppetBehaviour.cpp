@@ -61,6 +61,7 @@ void PlayerPuppetBehaviour::CountGetUp(float step) {
     hasGotUp = true;
     getUpDt = 0.f;
     m_pinRamp = 0.f;
+    if (PlayerView* pv = playerView.get()) pv->GetUp();
 }
 
 void PlayerPuppetBehaviour::OnFixedStep(float step) {

@@ -398,6 +398,15 @@ void PlayerView::AttackWithForce(float forceAmount) {
     spine->AddForce(fwd * (forceAmount * Brenmoor::ActiveRagdollView::kForceToImpulse), ForceMode::Impulse);
 }
 
+bool PlayerView::IsKnockedDown() const {
+    if (isNewSystem) {
+        const Brenmoor::ActiveRagdollView* r = activeRagdoll.get();
+        return r && r->fall;
+    }
+    const PlayerPuppetBehaviour* b = playerPuppetBehaviour.get();
+    return b && (b->hasFallen || b->hasGotUp);
+}
+
 void PlayerView::GetUp() {
     isToMove = true;
     gameObject().SendMessage("OnGetUp");

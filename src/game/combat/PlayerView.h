@@ -99,6 +99,9 @@ public:
     // Where the animator's object is (the unit's own position without one).
     Vector3 AnimPosition() const;
 
+    // Knocked down and not yet up (either rig).
+    bool IsKnockedDown() const;
+
     // Damage: nothing once dead; at 0 or below the unit dies.
     void ReduceLife(int value);
     void Dead();

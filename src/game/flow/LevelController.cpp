@@ -62,7 +62,8 @@ void LevelController::Spawn(int index) {
         Log::Error("level index {} is outside the level list ({} levels); no level spawned", index, m_TotalLevelCount);
         return;
     }
-    const AssetReference ref = m_LevelAssetReferences[static_cast<size_t>(index)];
+    const AssetReference ref =
+        levelFileOverride.key.empty() ? m_LevelAssetReferences[static_cast<size_t>(index)] : levelFileOverride;
     if (!ref.RuntimeKeyIsValid()) {
         Log::Error("{}: /: level list entry {} is not a valid reference; no level spawned",
                    ref.key.empty() ? "(empty reference)" : ref.key, index);

@@ -29,6 +29,9 @@ public:
     bool isWallsDoneLoading = false;
     // Survive scene reloads: the memory of the last random level.
     static inline bool isLevelRetry = false;
+    // A level file played in place of the saved level's choice (a tester's
+    // arena), as a reference the catalogue reads; empty: none.
+    static inline AssetReference levelFileOverride;
     static inline int lastLevelIndex = 0;
 
     // Raised with the list index each time a level instance exists.

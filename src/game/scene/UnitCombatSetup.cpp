@@ -84,6 +84,10 @@ void JointRig(UnitRig& rig, PlayerView& pv) {
     }
     r.animatedRoot = rig.animatorObject;
     pv.activeRagdoll = &r;
+    Ref<PlayerView> unit(&pv);
+    r.OnGetUp.Add([unit] {
+        if (PlayerView* u = unit.get(); u && !u->isDead) u->GetUp();
+    });
     auto& s = root->AddComponent<StandStability>();
     s.ragdoll = &r;
     s.groundLayer = kGround;

@@ -28,6 +28,7 @@ AssetCatalogue::~AssetCatalogue() {
 }
 
 std::string AssetCatalogue::PathOf(const AssetReference& ref) const {
+    if (auto it = m_mapped.find(ref.key); it != m_mapped.end()) return it->second;
     if (m_root.empty() || m_root.back() == '/') return m_root + ref.key;
     return m_root + "/" + ref.key;
 }

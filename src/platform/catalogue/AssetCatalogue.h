@@ -56,6 +56,9 @@ public:
 
     const std::string& contentRoot() const { return m_root; }
     std::string PathOf(const AssetReference& ref) const;
+    // Reads key from a file of its own, outside the content folder (a level a
+    // tester wrote). Map it before anything loads it.
+    void MapFile(const std::string& key, std::string path) { m_mapped[key] = std::move(path); }
 
     void RegisterKind(const std::string& kind, TemplateKind k);
     bool HasKind(const std::string& kind) const;
@@ -151,6 +154,7 @@ private:
     void PurgeInstanceRecords();
 
     std::string m_root;
+    std::map<std::string, std::string> m_mapped;
     mutable std::mutex m_kindsMutex;
     std::map<std::string, TemplateKind> m_kinds;
 
