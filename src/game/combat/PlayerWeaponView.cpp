@@ -82,6 +82,7 @@ void PlayerWeaponView::CalculateAttack(const Vector3& target) {
     const bool recovered = pv.isNewSystem || !pv.playerPuppetBehaviour || pv.playerPuppetBehaviour->fullyRecovered;
     if (!recovered || !pv.weaponHoldingPosition) return;
     const float d = glm::distance(target, pv.RootPosition());
+    if (BeforeReach(target, d)) return;
     if (d <= minDistanceToAttack) {
         Attack(target);
     } else if (!pv.isHitting) {

@@ -29,6 +29,11 @@ public:
     void Update() override;
     void LateUpdate() override;
 
+protected:
+    // A kind built on this attacker may act first when the target is d away
+    // (the berserker's leap); true ends this frame's step.
+    virtual bool BeforeReach(const Vector3& /*target*/, float /*d*/) { return false; }
+
 private:
     void CalculateAttack(const Vector3& target);
     void Attack(const Vector3& target);
