@@ -165,7 +165,7 @@ struct Simulator::Impl {
         DeployButtonView* button = deploy.button(static_cast<int>(type) - 1);
         if (!button || button->IsLocked()) return;
         for (int guard = 0; guard < rowsMax && button->GetCurrentInk() > 0; ++guard) {
-            deploy.Select(button, false);
+            button->DeployButtonAction();  // what a tap on the button does
             Frame();
             const int before = button->GetCurrentInk();
             const float z = kFrontZ - kRowStep * static_cast<float>(row++);
@@ -218,15 +218,14 @@ Outcome Simulator::Play(int levelIndex, const Strategy& strategy, std::uint32_t 
             for (auto it = unlocked.rbegin(); it != unlocked.rend(); ++it) m->DrawLines(deploy, *it, row, 3);
             break;
         case Strategy::Kind::Weak: {
-            DeployButtonView* b = deploy.button(0);
-            if (b) deploy.Select(b, false);
+            if (DeployButtonView* b = deploy.button(0)) b->DeployButtonAction();
             m->Frame();
             m->Drag({UnitType::Shield_Man, 0.f, kFrontZ, 0.f, kFrontZ});
             break;
         }
         case Strategy::Kind::File:
             for (const Stroke& s : strategy.strokes) {
-                if (DeployButtonView* b = deploy.button(static_cast<int>(s.type) - 1)) deploy.Select(b, false);
+                if (DeployButtonView* b = deploy.button(static_cast<int>(s.type) - 1)) b->DeployButtonAction();
                 m->Frame();
                 m->Drag(s);
             }

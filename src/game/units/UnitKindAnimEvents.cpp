@@ -1,13 +1,19 @@
-#include "game/units/RangedAnimEvents.h"
+#include "game/units/UnitKindAnimEvents.h"
 
+#include "game/combat/PlayerBerserkerView.h"
+#include "game/combat/PlayerView.h"
 #include "game/units/ArrowView.h"
+#include "game/units/BoarRiderView.h"
+#include "game/units/PlayerBoarRiderView.h"
+#include "game/units/PlayerBombCarrierView.h"
+#include "platform/ragdoll/Puppet.h"
 #include "game/units/PlayerCatapultView.h"
 #include "game/units/PlayerMagicStickView.h"
 #include "game/units/PlayerPoisonView.h"
 #include "game/units/PlayerSpearView.h"
 #include "game/units/PlayerStonerView.h"
 
-void RangedAnimEvents::Awake() {
+void UnitKindAnimEvents::Awake() {
     RegisterMessage("ShootStone", [this] {
         if (playerStonerView)
             playerStonerView->Shoot();
@@ -49,5 +55,40 @@ void RangedAnimEvents::Awake() {
     });
     RegisterMessage("ReloadTheSpear", [this] {
         if (playerSpearView && !playerSpearView->eventsMuted()) playerSpearView->ReloadSpear();
+    });
+    RegisterMessage("SetToHitting", [this] {
+        if (playerBerserkerView) playerBerserkerView->RotateAxe();
+    });
+    RegisterMessage("ReadyBombCarrier", [this] {
+        if (playerBombCarrierView) playerBombCarrierView->MoveBombTo(true);
+    });
+    RegisterMessage("ResetBombCarrierStick", [this] {
+        if (playerBombCarrierView) playerBombCarrierView->MoveBombTo(false);
+    });
+    RegisterMessage("BoarRiderAttack", [this] { InternalCollisions(true); });
+    RegisterMessage("BoarRiderReadyToHit", [this] {
+        if (turnOffInternalCollision) InternalCollisions(false);
+        if (PlayerView* pv = playerView.get()) {
+            pv->isHitting = false;
+            pv->ReadyToHit();
+        }
+    });
+}
+
+void UnitKindAnimEvents::InternalCollisions(bool on) {
+    PlayerView* pv = playerView.get();
+    if (!pv || pv->isNewSystem) return;
+    if (Puppet* p = pv->puppetMaster.get()) p->SetInternalCollisions(on);
+}
+
+void AnimationEvents::Awake() {
+    RegisterMessage("BoarAttackStart", [this] {
+        if (riderView) riderView->BoarAttackStart();
+    });
+    RegisterMessage("HitNow", [this] {
+        if (riderView && riderView->boarRiderView) riderView->boarRiderView->HitNow();
+    });
+    RegisterMessage("BoarAttackDone", [this] {
+        if (riderView) riderView->BoarAttackDone();
     });
 }

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "game/combat/PlayerBerserkerView.h"
 #include "game/combat/PlayerView.h"
 #include "game/flow/Layers.h"
 #include "game/scene/ModelParts.h"
 #include "game/scene/UnitRig.h"
 #include "game/units/AirTarget.h"
+#include "game/units/BoarRiderView.h"
+#include "game/units/BombCarrierView.h"
+#include "game/units/PlayerBoarRiderView.h"
+#include "game/units/PlayerBombCarrierView.h"
 #include "game/units/ArrowView.h"
 #include "game/units/PlayerArcherView.h"
 #include "game/units/PlayerCatapultView.h"
@@ -14,11 +19,12 @@
 #include "game/units/PlayerPoisonView.h"
 #include "game/units/PlayerSpearView.h"
 #include "game/units/PlayerStonerView.h"
-#include "game/units/RangedAnimEvents.h"
+#include "game/units/UnitKindAnimEvents.h"
 #include "game/units/StickShooterView.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/anim/Animator.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleSystem.h"
 
@@ -111,7 +117,95 @@ void Mage(GameObject& root, UnitRig& rig, PlayerView& pv) {
     mage.shootCollider = &blast;
 }
 
-void Catapult(GameObject& root, UnitRig& rig, PlayerView& pv, RangedAnimEvents& events) {
+std::vector<GameObject*> WeaponsOf(const UnitRig& rig, const char* kind) {
+    std::vector<GameObject*> out;
+    for (const UnitRig::Weapon& w : rig.weapons)
+        if (w.def.kind == kind && w.object) out.push_back(w.object.get());
+    return out;
+}
+
+GameObject* HolderOf(GameObject* weapon) {
+    return weapon && weapon->transform().parent() ? &weapon->transform().parent()->gameObject() : nullptr;
+}
+
+void Berserker(GameObject& root, UnitRig& rig, UnitKindAnimEvents& events) {
+    auto& b = root.AddComponent<PlayerBerserkerView>();
+    const AttackerDef& a = rig.def.attacker;
+    b.minDistanceToAttack = a.minDistanceToAttack;
+    b.minTimeToAttack = a.minTimeToAttack;
+    b.maxTimeToAttack = a.maxTimeToAttack;
+    // Right axe in holder1, left in holder2; each hangs where the template put it.
+    for (GameObject* axe : WeaponsOf(rig, "AxeView")) {
+        GameObject* holder = HolderOf(axe);
+        const bool right = holder == rig.holder1.get();
+        (right ? b.rightBerserker : b.leftBerserker) = axe;
+        (right ? b.rightHandBerserkerTransform : b.leftHandBerserkerTransform) = holder;
+        (right ? b.rightHolderBerserkerTransform : b.leftHolderBerserkerTransform) = holder;
+    }
+    events.playerBerserkerView = &b;
+}
+
+void BombCarrier(GameObject& root, UnitRig& rig, PlayerView& pv, UnitKindAnimEvents& events) {
+    auto& c = root.AddComponent<PlayerBombCarrierView>();
+    c.playerView = &pv;
+    c.minDistanceToAttack = rig.def.attacker.minDistanceToAttack;
+    GameObject* bomb = WeaponOf(rig, "Bomb");
+    c.carrierBomb = bomb;
+    if (!bomb) return;
+    c.playerBombStickCarrierOnIdle = HolderOf(bomb);
+    c.playerBombStickCarrierOnHit = rig.holder1;
+    auto& blast = bomb->AddComponent<BombCarrierView>();
+    blast.playerView = &pv;
+    blast.bombBlastParticle = &Burst(*bomb, "Blast", Color(1.f, 0.6f, 0.2f, 0.95f), 70, 9.f);
+    blast.bombBlastParticle->gameObject().SetActive(false);
+    ParticleSystem& fuse = Burst(*bomb, "Fuse", Color(1.f, 0.8f, 0.3f, 1.f), 0, 1.f);
+    fuse.looping = true;
+    fuse.playOnAwake = true;
+    fuse.rateOverTime = 14.f;
+    fuse.startSize = 0.06f;
+    fuse.startSizeMax = 0.12f;
+    fuse.startLifetime = 0.25f;
+    fuse.transform().SetLocalPosition({0.f, 0.3f, 0.f});
+    c.carrierBombParticle = &fuse;
+    events.playerBombCarrierView = &c;
+}
+
+void BoarRider(GameObject& root, UnitRig& rig, PlayerView& pv, UnitKindAnimEvents& events) {
+    auto& r = root.AddComponent<PlayerBoarRiderView>();
+    r.playerView = &pv;
+    r.minDistanceToAttack = rig.def.attacker.minDistanceToAttack;
+    r.minDistanceToHit = std::min(r.minDistanceToHit, 0.8f * r.minDistanceToAttack);
+    r.minTimeToAttack = rig.def.attacker.minTimeToAttack;
+    r.maxTimeToAttack = rig.def.attacker.maxTimeToAttack;
+    r.attackForce = 2.f * pv.movementSpeed;
+    r.boar = rig.mount;
+    r.boarAnim = rig.mountAnimator;
+    // The boar carries the rider: it is the body that walks after the agent.
+    if (rig.mountAnimator) pv.anim = rig.mountAnimator;
+    Animator* boarAnim = rig.mountAnimator.get();
+    if (!boarAnim) return;
+    GameObject& boarRoot = boarAnim->gameObject();
+    boarRoot.AddComponent<AnimationEvents>().riderView = &r;
+    // The strike's reach in front of the tusks.
+    const UnitRig::Bone* body = rig.FindBone("Body");
+    GameObject* at = body && body->object ? body->object.get() : &boarRoot;
+    GameObject& reach = ModelParts::AddEmpty(at->transform(), "BoarReach", {0.f, 0.f, 1.6f}, Layers::Extra_Weapon);
+    auto& box = reach.AddComponent<BoxCollider>();
+    box.SetIsTrigger(true);
+    box.SetSize({1.4f, 1.2f, 1.2f});
+    auto& view = reach.AddComponent<BoarRiderView>();
+    view.playerView = &pv;
+    view.playerBoarRiderView = &r;
+    r.boarRiderView = &view;
+    ParticleSystem& dust = Burst(boarRoot, "Dust", Color(0.7f, 0.62f, 0.5f, 0.6f), 0, 1.5f);
+    dust.looping = true;
+    dust.rateOverTime = 18.f;
+    dust.transform().SetLocalPosition({0.f, 0.1f, -0.8f});
+    r.boarRunParticke = &dust;
+    events.playerBoarRiderView = &r;
+}
+
+void Catapult(GameObject& root, UnitRig& rig, PlayerView& pv, UnitKindAnimEvents& events) {
     auto& cat = root.AddComponent<PlayerCatapultView>();
     cat.playerView = &pv;
     cat.minDistance = rig.def.attacker.minDistance;
@@ -131,7 +225,8 @@ void Add(GameObject& root, UnitRig& rig) {
     if (!pv || !animObj) return;
     const UnitDef& def = rig.def;
     const std::string& kind = def.attacker.kind;
-    auto& events = animObj->AddComponent<RangedAnimEvents>();
+    auto& events = animObj->AddComponent<UnitKindAnimEvents>();
+    events.playerView = pv;
 
     if (kind == "PlayerArcherView") {
         root.AddComponent<PlayerArcherView>().minDistance = def.attacker.minDistance;
@@ -143,6 +238,12 @@ void Add(GameObject& root, UnitRig& rig) {
         events.playerSpearView = &spear;
     } else if (kind == "PlayerCatapultView") {
         Catapult(root, rig, *pv, events);
+    } else if (kind == "PlayerBerserkerView") {
+        Berserker(root, rig, events);
+    } else if (kind == "PlayerBombCarrierView") {
+        BombCarrier(root, rig, *pv, events);
+    } else if (kind == "PlayerBoarRiderView") {
+        BoarRider(root, rig, *pv, events);
     }
     if (Has(def, "ArrowView")) {
         Bow(root, rig, *pv);

@@ -29,10 +29,10 @@ TEST(RangedUnits, ArcherShootsFromWhereItStands) {
     Battle env;
     Random::InitState(1);
     PlayerView& archer = env.Spawn(UnitType::Archer, {0, 0, 0}, true);
-    // A tight group: the scatter (±2.5 sideways, up to 3.5 high) misses a lone man often.
+    // A tight group of men without shields: the scatter (±2.5 sideways, up to 3.5 high) misses a lone man often.
     std::vector<PlayerView*> group;
     for (float x : {-1.6f, -0.8f, 0.f, 0.8f, 1.6f})
-        for (float z : {14.f, 15.5f}) group.push_back(&env.Spawn(UnitType::Shield_Man, {x, 0, z}, false));
+        for (float z : {14.f, 15.5f}) group.push_back(&env.Spawn(UnitType::Clubber, {x, 0, z}, false));
     PlayerView& target = *group[4];
     env.Frames(2);
     auto* bow = archer.GetComponent<ArrowView>();
