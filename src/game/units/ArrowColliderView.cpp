@@ -4,6 +4,7 @@
 #include "game/combat/PlayerView.h"
 #include "game/flow/Controller.h"
 #include "game/flow/Layers.h"
+#include "game/services/SoundManager.h"
 #include "game/units/AirTarget.h"
 #include "game/units/KinematicVelocity.h"
 #include "game/units/ProjectileFactory.h"
@@ -157,6 +158,7 @@ void ArrowColliderView::OnContact(Collider& other) {
         Stick(other.transform(), false);
     } else if (PlayerView* victim = EnemyOf(other)) {
         if (isGrounded || isBlocked) return;
+        SoundManager::Play("arrow_hit");
         Knock(*victim, 0.1f, 1.f, 10.f);
         Damage(*victim);
         Stick(other.transform(), true);

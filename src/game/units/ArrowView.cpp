@@ -2,6 +2,7 @@
 
 #include "game/combat/PlayerView.h"
 #include "game/units/ArrowColliderView.h"
+#include "game/services/SoundManager.h"
 #include "game/units/PoolController.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/LineRenderer.h"
@@ -54,6 +55,8 @@ void ArrowView::Shoot() {
     ArrowColliderView* arrow = currentArrow.get();
     // Only the arrow still on this bow: a returned one may be another unit's by now.
     if (pv && arrow && arrow->IsHeldBy(*pv)) arrow->Shoot(*pv);
+    // The bow sounds on every release, even when there is no arrow left on it.
+    SoundManager::Play("arrow_shot");
 }
 
 void ArrowView::SetMiddleLine(bool toHand) { middleLine = toHand ? rightHandTransform : lineTransforms[1]; }

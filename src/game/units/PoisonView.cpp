@@ -3,6 +3,7 @@
 #include "game/combat/PlayerView.h"
 #include "game/flow/Controller.h"
 #include "game/flow/Layers.h"
+#include "game/services/SoundManager.h"
 #include "game/units/PoolController.h"
 #include "game/units/UnitLink.h"
 #include "platform/core/GameObject.h"
@@ -31,6 +32,7 @@ void PoisonView::Shoot(PlayerView& thrower) {
 
 void PoisonView::Blast() {
     isBlast = true;
+    SoundManager::Play("glass_break");
     if (PoolController* pools = PoolController::Instance())
         pools->Spawn(PoolController::PoisonEffect, transform().position(), Quat::identity);
     if (PlayerView* thrower = playerView.get()) UnitLink::ResetHitting(*thrower);

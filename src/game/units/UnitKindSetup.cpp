@@ -17,6 +17,7 @@
 #include "game/units/PlayerCatapultView.h"
 #include "game/units/PlayerMagicStickView.h"
 #include "game/units/PlayerPoisonView.h"
+#include "game/units/PlayerSorcererView.h"
 #include "game/units/PlayerSpearView.h"
 #include "game/units/PlayerStonerView.h"
 #include "game/units/UnitKindAnimEvents.h"
@@ -238,6 +239,8 @@ void Add(GameObject& root, UnitRig& rig) {
         events.playerSpearView = &spear;
     } else if (kind == "PlayerCatapultView") {
         Catapult(root, rig, *pv, events);
+    } else if (kind == "PlayerSorcererView") {
+        root.AddComponent<PlayerSorcererView>();
     } else if (kind == "PlayerBerserkerView") {
         Berserker(root, rig, events);
     } else if (kind == "PlayerBombCarrierView") {

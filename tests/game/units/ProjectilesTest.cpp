@@ -137,7 +137,6 @@ TEST(Projectiles, SpearSticksIntoWhatItHits) {
 TEST(Projectiles, ArrowIntoAWallSticksIntoThePieceItHit) {
     Field env;
     WallView& wall = env.Wall({0, 0, 6});
-    if (!wall.GetComponentInChildren<Collider>()) GTEST_SKIP() << "wall pieces have no colliders yet";
     PlayerView& archer = env.Spawn(UnitType::Archer, {0, 0, 0}, true);
     env.Frames(3);
     GameObject* o = env.pools().Spawn(PoolController::Arrow, Vector3(0, 1.5f, 1.f), Quat::identity);
@@ -227,6 +226,46 @@ TEST(Projectiles, BalloonsTieToEveryRig) {
         EXPECT_TRUE(AirTarget::TieBalloon(u));
         EXPECT_TRUE(u.GetComponent<AirTarget>()->isFlying);
         env.Frames(2);
+    }
+}
+
+// A shield stops an arrow (it sticks in the shield) and a katana knocks it
+// aside; neither lets it hurt the one behind them.
+TEST(Projectiles, ShieldAndKatanaBlockArrows) {
+    struct Case {
+        UnitType defender;
+        bool sticksInShield;
+    };
+    for (const Case c : {Case{UnitType::Shield_Man, true}, Case{UnitType::Samurai, false}}) {
+        Field env;
+        PlayerView& archer = env.Spawn(UnitType::Archer, {0, 0, 0}, true);
+        PlayerView& d = env.Spawn(c.defender, {0, 0, 6}, false);
+        env.Frames(3);
+        auto* rig = d.GetComponent<UnitRig>();
+        GameObject* guard = nullptr;
+        for (const UnitRig::Weapon& w : rig->weapons)
+            if (w.def.kind == (c.sticksInShield ? "ShieldView" : "KatanaView")) guard = w.object.get();
+        ASSERT_NE(guard, nullptr);
+        const float hp = d.hp;
+        GameObject* o = env.pools().Spawn(PoolController::Arrow, guard->transform().position() - Vector3(0, 0, 2.f),
+                                          Quat::identity);
+        auto& arrow = *o->GetComponent<ArrowColliderView>();
+        arrow.playerView = &archer;
+        arrow.isShooted = true;
+        for (int i = 0; i < 40 && !arrow.isBlocked; ++i) {
+            // Straight through the guard at its own height, whatever the pose.
+            o->transform().SetPosition(o->transform().position() + Vector3(0, 0, 0.1f));
+            env.Frames(1);
+        }
+        EXPECT_TRUE(arrow.isBlocked) << kUnitTypeNames[static_cast<size_t>(c.defender)];
+        EXPECT_EQ(d.hp, hp);
+        if (c.sticksInShield) {
+            ASSERT_NE(o->transform().parent(), nullptr);
+            EXPECT_TRUE(o->transform().parent()->IsChildOf(guard->transform()) || o->transform().parent() == &guard->transform());
+        } else {
+            EXPECT_EQ(o->transform().parent(), nullptr) << "knocked aside, free";
+            EXPECT_FALSE(arrow.isHit);
+        }
     }
 }
 

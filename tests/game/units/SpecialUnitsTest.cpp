@@ -2,6 +2,8 @@
 
 #include "UnitsTestEnv.h"
 #include "game/combat/PlayerBerserkerView.h"
+#include "game/combat/WallView.h"
+#include "game/units/PlayerCatapultView.h"
 #include "game/units/AirTarget.h"
 #include "game/units/BoarRiderView.h"
 #include "game/units/PlayerBoarRiderView.h"
@@ -139,6 +141,30 @@ TEST(SpecialUnits, BalloonLiftsTheBodyAndBringsItDown) {
     env.Seconds(3.f);
     EXPECT_LT(body->position().y, 2.f);
     EXPECT_FALSE(u.GetComponent<AirTarget>()->isFlying);
+}
+
+// A player's catapult in the wall phase lobs stones at its wall until it breaks.
+TEST(SpecialUnits, CatapultBreaksAWall) {
+    UnitsTestEnv env;
+    env.Begin();
+    LoadResult r = env.catalogue->LoadNow(AssetReference(env.index.walls.at(0)), "wall");
+    ASSERT_TRUE(r.ok());
+    WallView& wall =
+        *env.catalogue->Instantiate(*r.result, env.scene(), {0, 0, 14}, Quat::Euler({0, 180, 0}))->GetComponent<WallView>();
+    env.players().opponentWalls.emplace_back(&wall);
+    PlayerView& catapult = env.Spawn(UnitType::Catapult, {0, 0, 0}, true);
+    // A troop far off on the enemy side keeps the battle in its wall phase.
+    PlayerView& troop = env.Spawn(UnitType::Clubber, {30, 0, 40}, false);
+    troop.isWallTroop = true;
+    env.Frames(2);
+    env.Go();
+    Hold(troop);
+    const float t = env.RunUntil([&] { return wall.isBroken; }, 20.f);
+    EXPECT_TRUE(wall.isBroken) << "after " << t << " s";
+    EXPECT_FALSE(catapult.GetComponent<PlayerCatapultView>()->isBroken);
+    // When it dies the catapult falls apart.
+    catapult.Dead();
+    EXPECT_TRUE(catapult.GetComponent<PlayerCatapultView>()->isBroken);
 }
 
 }  // namespace
