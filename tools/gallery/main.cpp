@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         stage.LayOutEverything();
-        stage.Settle();
+        stage.Settle(60);  // past the spawn sparkle
         const std::string envName = fs::path(idx.environments[e]).stem().string();
         std::vector<PixelImage> tiles;
         for (const View& v : kViews) {

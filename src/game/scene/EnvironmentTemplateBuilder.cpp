@@ -29,7 +29,8 @@ void EnvironmentTemplateBuilder::Build(const Template& t, GameObject& root) {
     GameObject& ground = ModelParts::AddEmpty(root.transform(), "Ground", Vector3(0.f), Layers::Ground);
     ground.transform().SetLocalScale(Vector3(def->groundSize.x / 10.f, 1.f, def->groundSize.y / 10.f));
     ground.AddComponent<MeshFilter>(Terrain::Ground(*def));
-    ground.AddComponent<MeshRenderer>(ModelParts::MaterialFor(def->groundColour));
+    // Flat: it receives shadows and has none worth a pass over the whole shadow map.
+    ground.AddComponent<MeshRenderer>(ModelParts::MaterialFor(def->groundColour)).castShadows = false;
     // A slab under the plane: units stand on it and the walkable surface is built from it.
     auto& groundBox = ground.AddComponent<BoxCollider>();
     groundBox.SetSize({10.f, 1.f, 10.f});
@@ -62,7 +63,7 @@ void EnvironmentTemplateBuilder::Build(const Template& t, GameObject& root) {
     // Looks only: nothing of these is solid or walkable.
     GameObject& details = ModelParts::AddEmpty(scenery.transform(), "GroundDetails", Vector3(0.f), Layers::Default);
     details.AddComponent<MeshFilter>(Terrain::Details(*def));
-    details.AddComponent<MeshRenderer>(ModelParts::MaterialFor(Color(1, 1, 1, 1)));
+    details.AddComponent<MeshRenderer>(ModelParts::MaterialFor(Color(1, 1, 1, 1))).castShadows = false;
     std::shared_ptr<Mesh> glow;
     GameObject& frame = ModelParts::AddEmpty(scenery.transform(), "FieldFrame", Vector3(0.f), Layers::Default);
     frame.AddComponent<MeshFilter>(Terrain::Frame(*def, &glow));

@@ -104,9 +104,9 @@ std::shared_ptr<Mesh> Details(const EnvironmentDef& env) {
     const Theme th = ThemeOf(env);
     const std::uint32_t seed = SeedOf(env) + 7;
     const bool snow = env.groundTheme == "snow", desert = env.groundTheme == "desert";
-    const Mesh& cone = *Mesh::Primitive(PrimitiveType::Cone);
-    const Mesh& rock = *Mesh::Primitive(PrimitiveType::Rock);
-    const Mesh& sphere = *Mesh::Primitive(PrimitiveType::Sphere);
+    const Mesh& cone = *Mesh::LowPoly(PrimitiveType::Cone);
+    const Mesh& rock = *Mesh::LowPoly(PrimitiveType::Rock);
+    const Mesh& sphere = *Mesh::LowPoly(PrimitiveType::Sphere);
     const Vector2 half = env.walkable.size * 0.5f + Vector2(12.f, 12.f);
     const int count = 520;
     for (int k = 0; k < count; ++k) {
@@ -140,10 +140,10 @@ std::shared_ptr<Mesh> Frame(const EnvironmentDef& env, std::shared_ptr<Mesh>* gl
     auto lights = std::make_shared<Mesh>();
     const std::uint32_t seed = SeedOf(env) + 13;
     const std::string& t = env.groundTheme;
-    const Mesh& box = *Mesh::Primitive(PrimitiveType::Box);
-    const Mesh& sphere = *Mesh::Primitive(PrimitiveType::Sphere);
-    const Mesh& cyl = *Mesh::Primitive(PrimitiveType::Cylinder);
-    const Mesh& cone = *Mesh::Primitive(PrimitiveType::Cone);
+    const Mesh& box = *Mesh::LowPoly(PrimitiveType::Box);
+    const Mesh& sphere = *Mesh::LowPoly(PrimitiveType::Sphere);
+    const Mesh& cyl = *Mesh::LowPoly(PrimitiveType::Cylinder);
+    const Mesh& cone = *Mesh::LowPoly(PrimitiveType::Cone);
     const Vector2 half = env.walkable.size * 0.5f;
     const float sideX = half.x + 6.f;
     // Along both long sides of the field, outside the walkable area.

@@ -29,7 +29,7 @@ struct Kit {
         Vector3 scale = size;
         if (type == PrimitiveType::Capsule || type == PrimitiveType::Cylinder) scale.y *= 0.5f;
         Matrix4x4 m = glm::translate(Matrix4x4(1.f), at) * glm::mat4_cast(Quat::Euler(euler));
-        mesh->Append(*Mesh::Primitive(type), glm::scale(m, scale), c);
+        mesh->Append(*Mesh::LowPoly(type), glm::scale(m, scale), c);
     }
     std::shared_ptr<Mesh> Done() {
         mesh->MarkChanged();
@@ -86,7 +86,7 @@ void DressHumanoid(GameObject& root, PlayerView& pv, Transform& head, Transform&
     bool hatted = false;
     for (const PropDef& p : look.props) hatted = hatted || p.bone == "Head";
     const UnitType type = pv.unitType;
-    Attach(head, "Face", Cached(Key("face", h, hatted ? 1.f : 0.f, static_cast<float>(type)), [&](Kit& k) {
+    GameObject& face = Attach(head, "Face", Cached(Key("face", h, hatted ? 1.f : 0.f, static_cast<float>(type)), [&](Kit& k) {
         const Color eye = Palette::Hex(0x22201e), white = Palette::Hex(0xffffff);
         for (float sx : {-1.f, 1.f}) {
             k.Add(PrimitiveType::Sphere, {sx * 0.2f * h, 0.62f * h, 0.43f * h}, {}, {0.2f * h, 0.24f * h, 0.1f * h}, white);
@@ -99,6 +99,7 @@ void DressHumanoid(GameObject& root, PlayerView& pv, Transform& head, Transform&
             k.Add(PrimitiveType::Sphere, {0.f, 0.74f * h, -0.06f * h}, {-12, 0, 0}, {1.06f * h, 0.78f * h, 1.04f * h}, HairOf(type));
         }
     }), layer);
+    face.GetComponent<MeshRenderer>()->castShadows = false;  // inside the head's own shadow
 
     // The side cues, sized from the body.
     const float s = scale;

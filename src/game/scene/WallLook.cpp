@@ -42,7 +42,7 @@ void Quad(Mesh& m, const Vector3& centre, const Vector3& u, const Vector3& v, co
 void Box(Mesh& m, const Vector3& at, const Vector3& size, const Color& c, float yaw = 0.f) {
     Matrix4x4 t = glm::translate(Matrix4x4(1.f), at);
     t = glm::rotate(t, yaw, Vector3(0, 1, 0));
-    m.Append(*Mesh::Primitive(PrimitiveType::Box), glm::scale(t, size), c);
+    m.Append(*Mesh::LowPoly(PrimitiveType::Box), glm::scale(t, size), c);
 }
 
 // Stones laid in staggered courses over one flat face: centre, the face's
@@ -123,7 +123,7 @@ std::shared_ptr<Mesh> BoxMasonry(const ShapeDef& s, bool broken) {
                 const Vector3 c(sx * (h.x - 0.45f), h.y, sz * (h.z - 0.45f));
                 Box(*m, c + Vector3(0, 0.5f, 0), {0.9f, 1.f, 0.9f}, stone);
                 Matrix4x4 t = glm::translate(Matrix4x4(1.f), c + Vector3(0, 1.f, 0));
-                m->Append(*Mesh::Primitive(PrimitiveType::Cone), glm::scale(t, {1.3f, 1.1f, 1.3f}), Palette::Hex(0x5a6a9a));
+                m->Append(*Mesh::LowPoly(PrimitiveType::Cone), glm::scale(t, {1.3f, 1.1f, 1.3f}), Palette::Hex(0x5a6a9a));
             }
     }
     if (broken) {
@@ -144,7 +144,7 @@ std::shared_ptr<Mesh> RoundMasonry(const ShapeDef& s, bool broken) {
     const float r = s.size.x * 0.5f, hy = s.size.y * 0.5f;
     const Color stone = s.colour, mortar = Shade(s.colour, 0.74f);
     Matrix4x4 t = glm::scale(Matrix4x4(1.f), {s.size.x, s.size.y * 0.5f, s.size.z});
-    m->Append(*Mesh::Primitive(PrimitiveType::Cylinder), t, mortar);
+    m->Append(*Mesh::LowPoly(PrimitiveType::Cylinder), t, mortar);
     const int rows = std::max(1, static_cast<int>(std::round(s.size.y / kCourse)));
     const float rowH = s.size.y / static_cast<float>(rows);
     const int around = std::max(8, static_cast<int>(2.f * Mathf::PI * r / kBlock));
@@ -172,7 +172,7 @@ std::shared_ptr<Mesh> RoundMasonry(const ShapeDef& s, bool broken) {
             const Vector3 c(sx * (r - 0.3f), hy, 0.f);
             Box(*m, c + Vector3(0, 0.5f, 0), {0.8f, 1.f, 0.8f}, stone);
             Matrix4x4 k = glm::translate(Matrix4x4(1.f), c + Vector3(0, 1.f, 0));
-            m->Append(*Mesh::Primitive(PrimitiveType::Cone), glm::scale(k, {1.2f, 1.2f, 1.2f}), Palette::Hex(0x5a6a9a));
+            m->Append(*Mesh::LowPoly(PrimitiveType::Cone), glm::scale(k, {1.2f, 1.2f, 1.2f}), Palette::Hex(0x5a6a9a));
         }
     }
     if (broken) {

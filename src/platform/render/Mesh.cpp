@@ -253,6 +253,23 @@ std::shared_ptr<Mesh> Mesh::TowerTop() {
     return Finish(m);
 }
 
+std::shared_ptr<Mesh> Mesh::LowPoly(PrimitiveType type) {
+    static std::mutex mutex;
+    static std::map<PrimitiveType, std::shared_ptr<Mesh>> cache;
+    std::lock_guard lock(mutex);
+    auto& slot = cache[type];
+    if (!slot) {
+        switch (type) {
+            case PrimitiveType::Sphere: slot = Sphere(0.5f, 8, 5); break;
+            case PrimitiveType::Capsule: slot = Capsule(0.5f, 2.f, 8); break;
+            case PrimitiveType::Cylinder: slot = Cylinder(0.5f, 2.f, 8); break;
+            case PrimitiveType::Cone: slot = Cone(0.5f, 1.f, 7); break;
+            default: slot = Primitive(type); break;
+        }
+    }
+    return slot;
+}
+
 std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
     static std::mutex mutex;
     static std::map<PrimitiveType, std::shared_ptr<Mesh>> cache;
@@ -272,6 +289,9 @@ std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
             case PrimitiveType::Flag: slot = Flag(); break;
             case PrimitiveType::TowerTop: slot = TowerTop(); break;
         }
+        if (type == PrimitiveType::Sphere || type == PrimitiveType::Capsule || type == PrimitiveType::Cylinder ||
+            type == PrimitiveType::Cone)
+            slot->shadowProxy = LowPoly(type);
     }
     return slot;
 }

@@ -27,6 +27,8 @@ public:
     Mesh();
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
+    // A coarser mesh of the same shape drawn into the shadow map instead, or null.
+    std::shared_ptr<Mesh> shadowProxy;
 
     // Call after editing vertices or indices.
     void MarkChanged();
@@ -39,6 +41,8 @@ public:
 
     // Shared, unchanging instances of the primitives (one per type).
     static std::shared_ptr<Mesh> Primitive(PrimitiveType type);
+    // The same shapes with fewer facets, for small parts assembled into props.
+    static std::shared_ptr<Mesh> LowPoly(PrimitiveType type);
 
     static std::shared_ptr<Mesh> Box(const Vector3& size = {1, 1, 1}, const Color& color = {});
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int slices = 16, int stacks = 10);

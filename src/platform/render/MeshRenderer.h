@@ -26,6 +26,9 @@ public:
 
     static const std::shared_ptr<Material>& DefaultMaterial();
 
+    // Drawn into the shadow map (small details need not be: they cost more than they show).
+    bool castShadows = true;
+
 private:
     std::shared_ptr<Material> m_material;
     bool m_ownsMaterial = false;

@@ -205,8 +205,8 @@ TEST(RenderPixels, LitSurfacesFollowTheLight) {
     env.Frame();
     const float night = PixelAt(env.render->ReadPixels(), p).r;
     // Light adds in linear colour: ambient and the dimmed key light, back to sRGB.
-    auto lin = [](float c) { return std::pow(c, 2.2f); };
-    EXPECT_NEAR(night, std::pow(lin(0.2f) + lin(0.3f), 1.f / 2.2f), 0.04f);
+    auto lin = [](float c) { return c * c; };  // gamma 2
+    EXPECT_NEAR(night, std::sqrt(lin(0.2f) + lin(0.3f)), 0.04f);
     // Over-bright white rolls off below 1 instead of clipping flat.
     EXPECT_GT(day, 0.9f);
     EXPECT_LT(day, 0.995f);

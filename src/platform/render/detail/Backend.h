@@ -30,6 +30,7 @@ struct MeshBatch {
     std::shared_ptr<Mesh> mesh;
     bool lit = true;
     bool transparent = false;
+    bool castShadows = true;
     std::uint32_t firstInstance = 0;
     std::uint32_t instanceCount = 0;
 };

@@ -11,6 +11,11 @@
 #include "platform/render/TrailRenderer.h"
 
 namespace render_detail {
+namespace {
+std::uint64_t OpaqueKey(const Mesh& mesh, bool lit, bool castShadows) {
+    return mesh.id() * 4 + (lit ? 1 : 0) + (castShadows ? 2 : 0);
+}
+}  // namespace
 
 void FrameBuilder::Build(const Camera& camera, const std::vector<Renderer*>& renderers, RenderSystem::FrameStats& stats) {
     instances.clear();
@@ -53,14 +58,15 @@ void FrameBuilder::Build(const Camera& camera, const std::vector<Renderer*>& ren
     // Opaque batches, one per mesh and lighting mode.
     for (auto& o : m_opaque) {
         if (o.items.empty()) continue;
-        batches.push_back({o.mesh, o.lit, false, static_cast<std::uint32_t>(instances.size()), static_cast<std::uint32_t>(o.items.size())});
+        batches.push_back({o.mesh, o.lit, false, o.castShadows, static_cast<std::uint32_t>(instances.size()),
+                           static_cast<std::uint32_t>(o.items.size())});
         instances.insert(instances.end(), o.items.begin(), o.items.end());
     }
     // Transparent, back to front, merged while the mesh repeats.
     std::sort(m_transparent.begin(), m_transparent.end(), [](const Transparent& a, const Transparent& b) { return a.distance > b.distance; });
     for (const Transparent& t : m_transparent) {
         if (batches.empty() || !batches.back().transparent || batches.back().mesh != t.mesh || batches.back().lit != t.lit)
-            batches.push_back({t.mesh, t.lit, true, static_cast<std::uint32_t>(instances.size()), 0});
+            batches.push_back({t.mesh, t.lit, true, false, static_cast<std::uint32_t>(instances.size()), 0});
         instances.push_back(t.item);
         ++batches.back().instanceCount;
     }
@@ -77,7 +83,7 @@ void FrameBuilder::Build(const Camera& camera, const std::vector<Renderer*>& ren
         std::erase_if(m_opaque, [](const Opaque& o) { return o.items.empty(); });
         m_opaqueIndex.clear();
         for (size_t i = 0; i < m_opaque.size(); ++i)
-            m_opaqueIndex[m_opaque[i].mesh->id() * 2 + (m_opaque[i].lit ? 1 : 0)] = i;
+            m_opaqueIndex[OpaqueKey(*m_opaque[i].mesh, m_opaque[i].lit, m_opaque[i].castShadows)] = i;
     }
 }
 
@@ -104,12 +110,12 @@ void FrameBuilder::AddMesh(MeshRenderer& r, RenderSystem::FrameStats& stats) {
         m_transparent.push_back({glm::dot(center - m_camPos, m_camForward), r.sharedMesh(), mat.lit, inst});
         return;
     }
-    const std::uint64_t key = mesh->id() * 2 + (mat.lit ? 1 : 0);
+    const std::uint64_t key = OpaqueKey(*mesh, mat.lit, r.castShadows);
     auto it = m_opaqueIndex.find(key);
     size_t idx;
     if (it == m_opaqueIndex.end()) {
         idx = m_opaque.size();
-        m_opaque.push_back({r.sharedMesh(), mat.lit, {}});
+        m_opaque.push_back({r.sharedMesh(), mat.lit, r.castShadows, {}});
         m_opaqueIndex.emplace(key, idx);
     } else {
         idx = it->second;

@@ -32,6 +32,7 @@ private:
     struct Opaque {
         std::shared_ptr<Mesh> mesh;
         bool lit;
+        bool castShadows;
         std::vector<InstanceData> items;
     };
     struct Transparent {

@@ -41,6 +41,49 @@ void main() {
 }
 )";
 
+// The look's vertex stage: the light that varies slowly over a surface
+// (hemisphere ambient, rim, haze) is worked out per vertex; the key light and
+// its shadow per pixel.
+const char* kLookMeshVS = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+uniform vec3 uAmbient;
+uniform vec3 uGround;
+uniform vec3 uRim;
+uniform vec4 uHaze;
+uniform vec3 uCamPos;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+out vec3 vAmbient;  // linear light from sky, ground and rim
+out float vHaze;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
+    vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
+    vNormal = n;
+    vColor = aColor * iColor;
+    vec4 w = m * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vec3 toCam = uCamPos - w.xyz;
+    float dist = length(toCam);
+    float facing = max(dot(n, toCam / max(dist, 1e-4)), 0.0);
+    // On upright surfaces only: outlines figures, leaves the ground alone.
+    float rim = pow(1.0 - facing, 3.0) * (1.0 - 0.9 * abs(n.y));
+    vAmbient = mix(uGround, uAmbient, n.y * 0.5 + 0.5) + uRim * rim;
+    vHaze = 1.0 - exp(-dist * uHaze.a);
+    gl_Position = uViewProj * w;
+}
+)";
+
 // The plain shading: kept as the fallback for a driver that cannot run the
 // full one, and as the "before" of the look's benchmark.
 const char* kPlainMeshFS = R"(
@@ -68,13 +111,11 @@ const char* kLookMeshFS = R"(
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vWorld;
+in vec3 vAmbient;
+in float vHaze;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform vec3 uGround;
-uniform vec3 uRim;
 uniform vec4 uHaze;        // rgb: horizon colour (linear), a: density per unit
-uniform vec3 uCamPos;
 uniform float uLit;
 uniform mat4 uShadowVP;
 uniform vec4 uShadow;      // x: on, y: texel (uv), z: strength, w: soft
@@ -82,8 +123,8 @@ uniform vec2 uShadowBias;  // x: normal offset (world), y: depth bias
 uniform sampler2DShadow uShadowMap;
 out vec4 fragColor;
 
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-vec3 ToSrgb(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+// Gamma 2 for the round trip: within a few percent of sRGB and far cheaper
+// than pow() on a software rasteriser.
 vec3 Tone(vec3 x) {
     vec3 shoulder = 0.8 + 0.2 * (1.0 - exp(-(x - 0.8) * 5.0));
     return mix(x, shoulder, step(0.8, x));
@@ -113,19 +154,13 @@ void main() {
         fragColor = vColor;
         return;
     }
-    vec3 albedo = ToLinear(vColor.rgb);
+    vec3 albedo = vColor.rgb * vColor.rgb;
     vec3 n = normalize(vNormal);
     float ndl = max(dot(n, -uLightDir), 0.0);
     float sh = ndl > 0.0 ? Shadow(n) : 1.0;
-    vec3 ambient = mix(uGround, uAmbient, n.y * 0.5 + 0.5);
-    vec3 toCam = uCamPos - vWorld;
-    float dist = length(toCam);
-    float facing = max(dot(n, toCam / max(dist, 1e-4)), 0.0);
-    // On upright surfaces only: outlines figures, leaves the ground alone.
-    float rim = pow(1.0 - facing, 3.0) * (1.0 - 0.9 * abs(n.y));
-    vec3 rgb = albedo * (ambient + uLightColor * (ndl * sh)) + uRim * rim;
-    rgb = mix(rgb, uHaze.rgb, 1.0 - exp(-dist * uHaze.a));
-    fragColor = vec4(ToSrgb(Tone(rgb)), vColor.a);
+    vec3 rgb = albedo * (vAmbient + uLightColor * (ndl * sh));
+    rgb = mix(rgb, uHaze.rgb, vHaze);
+    fragColor = vec4(sqrt(Tone(max(rgb, vec3(0.0)))), vColor.a);
 }
 )";
 
@@ -281,7 +316,7 @@ public:
         m_plain.Locate();
         // The look's programs are optional: without them the plain shading
         // draws (a log line names the one that failed).
-        m_look.prog = Link(kMeshVS, kLookMeshFS, "mesh-look");
+        m_look.prog = Link(kLookMeshVS, kLookMeshFS, "mesh-look");
         if (m_look.prog) {
             m_look.Locate();
             glUseProgram(m_look.prog);
@@ -446,8 +481,8 @@ public:
         glUseProgram(m_shadowProg);
         glUniformMatrix4fv(m_uShadowViewProj, 1, GL_FALSE, glm::value_ptr(shadow.viewProj));
         for (const MeshBatch& b : batches) {
-            if (b.transparent || !b.lit) continue;
-            GpuMesh* gm = Upload(b.mesh);
+            if (b.transparent || !b.lit || !b.castShadows) continue;
+            GpuMesh* gm = Upload(b.mesh && b.mesh->shadowProxy ? b.mesh->shadowProxy : b.mesh);
             if (!gm || gm->indexCount == 0) continue;
             BindInstances(*gm, b.firstInstance);
             glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
@@ -482,7 +517,7 @@ public:
         glUniform3f(p.lightDir, dir.x, dir.y, dir.z);
         if (look) {
             // Light colours are authored in sRGB like every colour; shading is linear.
-            auto lin = [](const Vector3& c) { return glm::pow(glm::max(c, Vector3(0.f)), Vector3(2.2f)); };
+            auto lin = [](const Vector3& c) { return c * c; };  // the shader's gamma 2
             const Vector3 key = lin(L.color), sky = lin(L.ambient), ground = lin(L.ground), rim = lin(L.rim);
             const Vector3 haze = lin(Vector3(m_pass.background.r, m_pass.background.g, m_pass.background.b));
             glUniform3f(p.lightColor, key.x, key.y, key.z);
