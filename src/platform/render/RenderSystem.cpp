@@ -213,8 +213,21 @@ void RenderSystem::DrawCamera(Camera& camera) {
     }
     m_builder->Build(camera, m_renderers, m_stats);
     if (light && light->shadows && m_look.shadows && m_look.tone) {
-        m_backend->DrawShadowMap(ShadowFor(camera, pass.light.direction), m_builder->instances, m_builder->batches, m_stats);
+        // Still fresh: the same camera, barely moved, within the interval.
+        float moved = 0.f;
+        for (int c = 0; c < 4; ++c) moved = std::max(moved, glm::length(pass.viewProj[c] - m_shadowViewProj[c]));
+        const bool fresh = m_shadowCamera == &camera && m_shadowSize == m_look.shadowMapSize && moved < 0.05f &&
+                           ++m_shadowAge < std::max(1, m_look.shadowInterval);
+        if (!fresh) {
+            m_backend->DrawShadowMap(ShadowFor(camera, pass.light.direction), m_builder->instances, m_builder->batches, m_stats);
+            m_shadowCamera = &camera;
+            m_shadowSize = m_look.shadowMapSize;
+            m_shadowViewProj = pass.viewProj;
+            m_shadowAge = 0;
+        }
         pass.shadows = true;
+    } else if (m_shadowCamera == &camera) {
+        m_shadowCamera = nullptr;
     }
     m_backend->BeginPass(pass);
     m_backend->DrawMeshes(m_builder->instances, m_builder->batches, m_stats);
@@ -249,6 +262,7 @@ void RenderSystem::Register(Camera& c) {
 
 void RenderSystem::Unregister(Camera& c) {
     if (c.m_system != this) return;
+    if (m_shadowCamera == &c) m_shadowCamera = nullptr;
     std::erase(m_cameras, &c);
     c.m_system = nullptr;
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/Math.h"
 #include "platform/render/DrawList2D.h"
 #include "platform/render/PixelImage.h"
 #include "platform/render/RenderTexture.h"
@@ -80,12 +81,16 @@ public:
         bool tone = true;
         // Shadows are drawn up to this distance from the camera.
         float shadowDistance = 90.f;
+        // The shadow map is redrawn every this many frames of a camera (units
+        // move a few centimetres a frame, so a map a frame old still fits).
+        int shadowInterval = 2;
         static Look High() { return {}; }
         static Look Low() {
             Look l;
             l.shadowMapSize = 1024;
             l.softShadows = false;
             l.rim = false;
+            l.shadowInterval = 3;
             return l;
         }
         static Look Plain() {
@@ -130,6 +135,11 @@ private:
     DrawList2D m_overlay;
     FrameStats m_stats;
     Look m_look;
+    // The camera the shadow map was last drawn for, and how many of its frames ago.
+    const Camera* m_shadowCamera = nullptr;
+    int m_shadowAge = 0;
+    int m_shadowSize = 0;
+    Matrix4x4 m_shadowViewProj{1.f};  // of that camera then: a jump or a new field of view redraws
     std::unique_ptr<RenderSystemFont> m_font;
     bool m_hasText = false;
 };
