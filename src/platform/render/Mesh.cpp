@@ -253,45 +253,46 @@ std::shared_ptr<Mesh> Mesh::TowerTop() {
     return Finish(m);
 }
 
-std::shared_ptr<Mesh> Mesh::LowPoly(PrimitiveType type) {
-    static std::mutex mutex;
-    static std::map<PrimitiveType, std::shared_ptr<Mesh>> cache;
-    std::lock_guard lock(mutex);
-    auto& slot = cache[type];
-    if (!slot) {
-        switch (type) {
-            case PrimitiveType::Sphere: slot = Sphere(0.5f, 8, 5); break;
-            case PrimitiveType::Capsule: slot = Capsule(0.5f, 2.f, 8); break;
-            case PrimitiveType::Cylinder: slot = Cylinder(0.5f, 2.f, 8); break;
-            case PrimitiveType::Cone: slot = Cone(0.5f, 1.f, 7); break;
-            default: slot = Primitive(type); break;
-        }
-    }
-    return slot;
+namespace {
+bool IsRound(PrimitiveType t) {
+    return t == PrimitiveType::Sphere || t == PrimitiveType::Capsule || t == PrimitiveType::Cylinder || t == PrimitiveType::Cone;
 }
 
-std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
+std::shared_ptr<Mesh> Make(PrimitiveType type, bool low) {
+    switch (type) {
+        case PrimitiveType::Box: return Mesh::Box();
+        case PrimitiveType::Sphere: return low ? Mesh::Sphere(0.5f, 8, 5) : Mesh::Sphere(0.5f, 14, 9);
+        case PrimitiveType::Capsule: return Mesh::Capsule(0.5f, 2.f, low ? 8 : 12);
+        case PrimitiveType::Cylinder: return Mesh::Cylinder(0.5f, 2.f, low ? 8 : 14);
+        case PrimitiveType::Plane: return Mesh::Plane();
+        case PrimitiveType::Quad: return Mesh::Quad();
+        case PrimitiveType::Cone: return low ? Mesh::Cone(0.5f, 1.f, 7) : Mesh::Cone();
+        case PrimitiveType::Tree: return Mesh::Tree();
+        case PrimitiveType::Rock: return Mesh::Rock();
+        case PrimitiveType::Flag: return Mesh::Flag();
+        case PrimitiveType::TowerTop: return Mesh::TowerTop();
+    }
+    return Mesh::Box();
+}
+
+// One shared mesh per primitive and level of detail; a round shape's full
+// mesh casts its shadow with the coarse one.
+std::shared_ptr<Mesh> Cached(PrimitiveType type, bool low) {
     static std::mutex mutex;
-    static std::map<PrimitiveType, std::shared_ptr<Mesh>> cache;
+    static std::map<std::pair<PrimitiveType, bool>, std::shared_ptr<Mesh>> cache;
     std::lock_guard lock(mutex);
-    auto& slot = cache[type];
-    if (!slot) {
-        switch (type) {
-            case PrimitiveType::Box: slot = Box(); break;
-            case PrimitiveType::Sphere: slot = Sphere(0.5f, 14, 9); break;
-            case PrimitiveType::Capsule: slot = Capsule(0.5f, 2.f, 12); break;
-            case PrimitiveType::Cylinder: slot = Cylinder(0.5f, 2.f, 14); break;
-            case PrimitiveType::Plane: slot = Plane(); break;
-            case PrimitiveType::Quad: slot = Quad(); break;
-            case PrimitiveType::Cone: slot = Cone(); break;
-            case PrimitiveType::Tree: slot = Tree(); break;
-            case PrimitiveType::Rock: slot = Rock(); break;
-            case PrimitiveType::Flag: slot = Flag(); break;
-            case PrimitiveType::TowerTop: slot = TowerTop(); break;
-        }
-        if (type == PrimitiveType::Sphere || type == PrimitiveType::Capsule || type == PrimitiveType::Cylinder ||
-            type == PrimitiveType::Cone)
-            slot->shadowProxy = LowPoly(type);
+    auto& slot = cache[{type, low && IsRound(type)}];
+    if (slot) return slot;
+    slot = Make(type, low);
+    if (!low && IsRound(type)) {
+        auto& coarse = cache[{type, true}];
+        if (!coarse) coarse = Make(type, true);
+        slot->shadowProxy = coarse;
     }
     return slot;
 }
+}  // namespace
+
+std::shared_ptr<Mesh> Mesh::LowPoly(PrimitiveType type) { return Cached(type, true); }
+
+std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) { return Cached(type, false); }

@@ -16,7 +16,8 @@ const char* VersionPrefix() {
                                  : "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
 }
 
-const char* kMeshVS = R"(
+// The instanced mesh inputs and their transform, shared by both mesh programs.
+const char* kMeshInputs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -29,7 +30,8 @@ uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec4 vColor;
 out vec3 vWorld;
-void main() {
+// World position; the normal, colour and world position go out as well.
+vec4 Instance() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     // Inverse-transpose of rotation * scale without an inverse per vertex.
     vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
@@ -37,42 +39,28 @@ void main() {
     vColor = aColor * iColor;
     vec4 w = m * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    gl_Position = uViewProj * w;
+    return w;
 }
+)";
+
+const char* kMeshVS = R"(
+void main() { gl_Position = uViewProj * Instance(); }
 )";
 
 // The look's vertex stage: the light that varies slowly over a surface
 // (hemisphere ambient, rim, haze) is worked out per vertex; the key light and
 // its shadow per pixel.
 const char* kLookMeshVS = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 iM0;
-layout(location = 4) in vec4 iM1;
-layout(location = 5) in vec4 iM2;
-layout(location = 6) in vec4 iM3;
-layout(location = 7) in vec4 iColor;
-uniform mat4 uViewProj;
-uniform vec3 uLightDir;
 uniform vec3 uAmbient;
 uniform vec3 uGround;
 uniform vec3 uRim;
 uniform vec4 uHaze;
 uniform vec3 uCamPos;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vWorld;
 out vec3 vAmbient;  // linear light from sky, ground and rim
 out float vHaze;
 void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
-    vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
-    vec3 n = normalize(mat3(m) * (aNormal / max(s2, vec3(1e-8))));
-    vNormal = n;
-    vColor = aColor * iColor;
-    vec4 w = m * vec4(aPos, 1.0);
-    vWorld = w.xyz;
+    vec4 w = Instance();
+    vec3 n = normalize(vNormal);
     vec3 toCam = uCamPos - w.xyz;
     float dist = length(toCam);
     float facing = max(dot(n, toCam / max(dist, 1e-4)), 0.0);
@@ -254,8 +242,8 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* body, const char* name) {
-    const std::string src = std::string(VersionPrefix()) + body;
+GLuint Compile(GLenum type, const char* body, const char* name, const char* head = "") {
+    const std::string src = std::string(VersionPrefix()) + head + body;
     const char* p = src.c_str();
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &p, nullptr);
@@ -272,8 +260,9 @@ GLuint Compile(GLenum type, const char* body, const char* name) {
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, const char* name) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, name), f = Compile(GL_FRAGMENT_SHADER, fs, name);
+// vsHead goes before the vertex stage's body (shared inputs and functions).
+GLuint Link(const char* vs, const char* fs, const char* name, const char* vsHead = "") {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, name, vsHead), f = Compile(GL_FRAGMENT_SHADER, fs, name);
     if (!v || !f) return 0;
     GLuint p = glCreateProgram();
     glAttachShader(p, v);
@@ -309,14 +298,14 @@ struct GpuTexture {
 class GLBackend final : public Backend {
 public:
     bool Init() {
-        m_plain.prog = Link(kMeshVS, kPlainMeshFS, "mesh");
+        m_plain.prog = Link(kMeshVS, kPlainMeshFS, "mesh", kMeshInputs);
         m_dynProg = Link(kDynVS, kTexFS, "world-sprite");
         m_overlayProg = Link(kOverlayVS, kTexFS, "overlay");
         if (!m_plain.prog || !m_dynProg || !m_overlayProg) return false;
         m_plain.Locate();
         // The look's programs are optional: without them the plain shading
         // draws (a log line names the one that failed).
-        m_look.prog = Link(kLookMeshVS, kLookMeshFS, "mesh-look");
+        m_look.prog = Link(kLookMeshVS, kLookMeshFS, "mesh-look", kMeshInputs);
         if (m_look.prog) {
             m_look.Locate();
             glUseProgram(m_look.prog);
