@@ -15,6 +15,7 @@
 
 #include "DrawingReport.h"
 #include "InputScript.h"
+#include "ShopReport.h"
 #include "game/camera/CameraController.h"
 #include "game/combat/BattleController.h"
 #include "game/combat/PlayerController.h"
@@ -309,6 +310,7 @@ int GameApp::Run() {
                        {"opponentUnits", over ? r.opponentCount : pc ? static_cast<int>(pc->opponentPlayerViews.size()) : 0},
                        {"how", BattleEndName(r.how)}};
     });
+    AddShopReport(m_report);
 
     m_report.AddSection([](nlohmann::json& j) {
         if (const int sig = g_stopSignal.load()) j["stoppedBy"] = sig == SIGINT ? "SIGINT" : "SIGTERM";

@@ -11,6 +11,7 @@
 #include "game/units/PoolController.h"
 #include "game/camera/CameraController.h"
 #include "game/level/CastleController.h"
+#include "game/shop/VideoController.h"
 #include "game/ui/UIController.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -36,6 +37,7 @@ void Controller::SetReferences() {
     m_uiController = s.FindObjectOfType<UIController>(true);
     m_cameraController = s.FindObjectOfType<Cam::CameraController>(true);
     m_castleController = s.FindObjectOfType<CastleController>(true);
+    m_videoController = s.FindObjectOfType<VideoController>(true);
 }
 
 void Controller::SetFPS() {

@@ -12,6 +12,7 @@ class DeployController;
 class PoolController;
 class UIController;
 class CastleController;
+class VideoController;
 namespace Cam {
 class CameraController;
 }
@@ -38,6 +39,7 @@ public:
     UIController* uiController() const { return m_uiController.get(); }
     Cam::CameraController* cameraController() const { return m_cameraController.get(); }
     CastleController* castleController() const { return m_castleController.get(); }
+    VideoController* videoController() const { return m_videoController.get(); }
 
     int fps = 60;
 
@@ -61,4 +63,5 @@ private:
     Ref<UIController> m_uiController;
     Ref<Cam::CameraController> m_cameraController;
     Ref<CastleController> m_castleController;
+    Ref<VideoController> m_videoController;
 };

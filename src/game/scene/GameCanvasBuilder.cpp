@@ -7,6 +7,7 @@
 #include "game/camera/VirtualJoystick.h"
 #include "game/flow/Navigation.h"
 #include "game/level/CastleController.h"
+#include "game/scene/ShopBuilder.h"
 #include "game/services/AdService.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
@@ -570,6 +571,7 @@ void Build(Scene& scene) {
     BuildCommon(f, c, cover.transform(), ui);
     BuildTutorial(f, c, ui);
     BuildSettings(f, c, ui);
+    ShopBuilder::BuildShop(f, root.transform(), ui);
     GameObject& map = f.Stretch("EnvironmentMap", c).gameObject();
     ui.environmentMapUI = R(map.AddComponent<UIEnvironmentMap>());
 

@@ -1,10 +1,25 @@
 #include "game/shop/PurchaseManager.h"
 
+#include "game/flow/Controller.h"
+#include "game/services/AdService.h"
 #include "game/services/AnalyticsService.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrationManager.h"
 #include "game/shop/ItemInfo.h"
 #include "game/shop/StoreManager.h"
+#include "game/ui/UICommon.h"
+#include "game/ui/UIController.h"
 #include "platform/core/Log.h"
 #include "platform/store/PersistentStore.h"
+
+namespace {
+// The common bar of the scene's screens, when there are screens.
+UICommon* Common() {
+    Controller* c = Controller::self();
+    UIController* ui = c ? c->uiController() : nullptr;
+    return ui ? ui->commonUI.get() : nullptr;
+}
+}  // namespace
 
 // Each starts with one empty handler, so raising needs no test.
 Event<ItemInfo*, bool> PurchaseManager::OnSelectItem = [] {
@@ -53,6 +68,7 @@ void PurchaseManager::OnDestroy() { m_purchaseComplete.Reset(); }
 void PurchaseManager::StoreInitialized() {
     ListenToPurchases();
     GiveDefaultItem();
+    if (AdService* ads = AdService::Instance()) ads->Init();
     CheckIfCanBuyUnits();
 }
 
@@ -74,6 +90,7 @@ void PurchaseManager::Select(ItemInfo* item, bool ignoreBuying) {
     if (ignoreBuying) return;
     const int coins = StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY);
     if (coins < item->itemPrice) {
+        VibrationManager::HapticFail();
         OnSelectItem.Raise(item, true);
         OnNotEnoughCurrencyBalance.Raise();
         return;
@@ -84,6 +101,12 @@ void PurchaseManager::Select(ItemInfo* item, bool ignoreBuying) {
         Log::Warn("Select FAIL. Product: '{}' was not bought", item->itemName);
         return;
     }
+    if (UICommon* common = Common()) {
+        common->NotificationWork(item);
+        common->UpdateCurrencyMenualy();
+    }
+    SoundManager::Play("celebrate");
+    VibrationManager::HapticSuccess();
     AnalyticsService::SkinUnlock(item->GetUnitNameForAnalytics(), "specific_currency");
     SetSelectedItem(item);
 }

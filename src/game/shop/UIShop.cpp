@@ -1,10 +1,17 @@
 #include "game/shop/UIShop.h"
 
+#include "game/draw/DeployButtonView.h"
+#include "game/flow/Controller.h"
+#include "game/services/AdService.h"
 #include "game/services/AnalyticsService.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrationManager.h"
 #include "game/shop/ItemInfo.h"
 #include "game/shop/PurchaseManager.h"
 #include "game/shop/StoreManager.h"
 #include "game/shop/VideoController.h"
+#include "game/ui/UICommon.h"
+#include "game/ui/UIController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/store/PersistentStore.h"
@@ -12,6 +19,12 @@
 #include "platform/ui/Text.h"
 
 namespace {
+// The common bar of the scene's screens, when there are screens.
+UICommon* Common() {
+    Controller* c = Controller::self();
+    UIController* ui = c ? c->uiController() : nullptr;
+    return ui ? ui->commonUI.get() : nullptr;
+}
 void Show(const Ref<Button>& b, bool on) {
     if (b) b->gameObject().SetActive(on);
 }
@@ -27,9 +40,16 @@ void UIShop::OnEnable() {
     // Live only once the screen is fully open (Open).
     m_IsButtonPressed = true;
     Listen(PurchaseManager::OnSelectItem, [this](ItemInfo* info, bool notEnough) { OnSelectItem(info, notEnough); });
+    Listen(UIController::OnGameUIOpen, [this] { gameObject().SetActive(false); });
+    Listen(DeployButtonView::OnSelectItemInStore, [this](int position) { SelectItemAt(position); });
+    Listen(StoreManager::OnPurchaseComplete, [this](const std::string&, bool) {
+        Refresh();
+        SetUnlockInteractable();
+    });
     SelectFirstUnowned();
     ShowAdCount();
     CheckButtons();
+    Refresh();
 }
 
 void UIShop::OnDisable() {}
@@ -38,6 +58,11 @@ void UIShop::Start() {
     SelectFirstUnowned();
     ShowAdCount();
     CheckButtons();
+}
+
+void UIShop::Refresh() {
+    if (Text* t = coinText.get()) t->SetText(std::to_string(StoreManager::GetBalance(StoreManager::DEFAULT_VIRTUAL_CURENCY)));
+    Show(removeAdsButton, StoreManager::isRemoveAd && !StoreManager::IsPurchasedRemoveAd());
 }
 
 void UIShop::OnApplicationFocus(bool hasFocus) {
@@ -123,6 +148,8 @@ void UIShop::ShowAdCount() {
 void UIShop::UnlockAction() {
     if (m_IsButtonPressed) return;
     m_IsButtonPressed = true;
+    SoundManager::PlayButtonSound();
+    VibrationManager::HapticMedium();
     if (ItemInfo* item = current()) item->BuyCharacter();
     m_IsButtonPressed = false;
 }
@@ -130,13 +157,45 @@ void UIShop::UnlockAction() {
 void UIShop::HomeAction() {
     if (m_IsButtonPressed) return;
     m_IsButtonPressed = true;
+    SoundManager::PlayButtonSound();
+    Controller* c = Controller::self();
+    if (UIController* ui = c ? c->uiController() : nullptr)
+        ui->CloseShop();
+    else
+        Close();
     m_IsButtonPressed = false;
 }
 
 void UIShop::RandomUnlockAction() {
     if (m_IsButtonPressed) return;
     m_IsButtonPressed = true;
-    RandomUnlockDone(GetAdCount() == 0);
+    const bool giveReward = GetAdCount() == 0;
+    Ref<UIShop> self(this);
+    if (AdService::IsVideoAvailable() && AdService::Instance()) {
+        AnalyticsService::VideoAdsAvailable("rewarded", "get_random_char", "success");
+        AnalyticsService::VideoAdsStarted("rewarded", "get_random_char", "start");
+        // Granted whatever the flag: a video that failed to show still pays.
+        AdService::Instance()->ShowVideoAd(
+            [self, giveReward](bool) {
+                if (UIShop* s = self.get()) s->RandomUnlockDone(giveReward);
+            },
+            [self] {
+                if (UIShop* s = self.get()) s->Release();
+            });
+        return;
+    }
+    AnalyticsService::VideoAdsAvailable("rewarded", "get_random_char", "not_available");
+    auto done = [self](bool) {
+        if (UIShop* s = self.get()) {
+            s->ShowAdCount();
+            s->Release();
+        }
+    };
+    Controller* c = Controller::self();
+    if (UIController* ui = c ? c->uiController() : nullptr)
+        ui->OpenPopupUponUnavailableAds(done);
+    else
+        done(true);
 }
 
 void UIShop::RandomUnlockDone(bool giveReward) {
@@ -164,11 +223,24 @@ bool UIShop::GiveReward() {
     if (!item || StoreManager::IsPurchased(item->itemName)) return false;
     StoreManager::GiveProduct(item->itemName, 1);
     AnalyticsService::SkinUnlock(item->GetUnitNameForAnalytics(), "random_ads");
+    if (UICommon* common = Common()) common->NotificationWork(item);
     if (PurchaseManager* pm = PurchaseManager::Instance()) pm->SetSelectedItem(item);
     return true;
 }
 
 void UIShop::PurchaseCoin(int coins) {
     const std::string id = StoreManager::CoinPackId(coins);
-    if (!id.empty()) StoreManager::Buy(id);
+    if (id.empty()) return;
+    SoundManager::PlayButtonSound();
+    StoreManager::Buy(id);
+}
+
+void UIShop::RestoreAction() {
+    SoundManager::PlayButtonSound();
+    PurchaseManager::RestorePurchase();
+}
+
+void UIShop::RemoveAdAction() {
+    SoundManager::PlayButtonSound();
+    PurchaseManager::RemoveAd();
 }

@@ -21,6 +21,9 @@ public:
     std::vector<Ref<ItemInfo>> storeItems;
     Ref<Button> unlockButton, randomUnlockButton, homeButton;
     Ref<Text> characterNameText, characterPriceText, adCounterText;
+    // The coins held, and the remove-ads button (shown while it can be bought).
+    Ref<Text> coinText;
+    Ref<Button> removeAdsButton;
     Ref<ItemInfo> currentSelectedItemInfo;
     std::vector<Ref<ItemInfo>> notPurchasedItemList;
     // Preview kind: a recorded clip (true) or the live character (false).
@@ -52,6 +55,8 @@ public:
     void HomeAction();
     // The coin-pack buttons: 1000, 5000 or 10000 coins.
     void PurchaseCoin(int coins);
+    void RestoreAction();
+    void RemoveAdAction();
 
     ItemInfo* current() const { return currentSelectedItemInfo.get(); }
 
@@ -63,4 +68,7 @@ private:
     bool GiveReward();
     void RandomUnlockDone(bool giveReward);
     void SetUnlockInteractable();
+    void Refresh();
+    // The buttons go live again (a video or a warning ended).
+    void Release() { m_IsButtonPressed = false; }
 };

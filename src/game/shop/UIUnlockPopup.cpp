@@ -1,5 +1,8 @@
 #include "game/shop/UIUnlockPopup.h"
 
+#include <algorithm>
+
+#include "game/services/SoundManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
@@ -21,6 +24,7 @@ Coroutine FadeTo(Ref<Image> image, float to, float duration) {
 }  // namespace
 
 void UIUnlockPopup::Awake() {
+    if (!s_instance) s_instance = Ref<UIUnlockPopup>(this);
     if (unitPopupRect) unitPopupRect->gameObject().SetActive(false);
     if (Button* b = submit.get()) b->onClick.Add([this] { Submit(); });
     if (Button* b = cancel.get()) b->onClick.Add([this] { Cancel(); });
@@ -66,9 +70,17 @@ Coroutine UIUnlockPopup::OpenAnimation() {
     isOpen = true;
 }
 
-void UIUnlockPopup::Submit() { Close(isSubmitClicked); }
+void UIUnlockPopup::Submit() {
+    if (m_closing) return;
+    SoundManager::PlayButtonSound();
+    Close(isSubmitClicked);
+}
 
-void UIUnlockPopup::Cancel() { Close(isCancelClicked); }
+void UIUnlockPopup::Cancel() {
+    if (m_closing) return;
+    SoundManager::PlayButtonSound();
+    Close(isCancelClicked);
+}
 
 void UIUnlockPopup::Close(std::function<void(bool)> isClicked) {
     // A second tap while the box is going changes nothing: one callback per opening.

@@ -30,6 +30,9 @@ public:
     bool isOpen = false;
     std::function<void(bool)> isSubmitClicked, isCancelClicked;
 
+    // The scene's popup (the result screen opens it after an unlock).
+    static UIUnlockPopup* Instance() { return s_instance.get(); }
+
     void Awake() override;
 
     void Open(const std::string& unitName, const std::string& unitDetails, const std::string& submitText,
@@ -45,5 +48,6 @@ private:
     // Zooms the box to scale over kStep (real time: the popup also opens over a paused game).
     Coroutine Zoom(float to);
 
+    static inline Ref<UIUnlockPopup> s_instance;
     bool m_closing = false;
 };

@@ -1,5 +1,6 @@
 #include "game/shop/VideoController.h"
 
+#include "game/combat/PlayerController.h"
 #include "game/combat/PlayerView.h"
 #include "game/flow/AddressableController.h"
 #include "game/flow/Controller.h"
@@ -96,6 +97,12 @@ GameObject* VideoController::Character(int n) {
     GameObject* unit = cat->Instantiate(*t, scene(), Vector3(0.f), Quat::identity, &unlockAnimCharHolder->transform(), false);
     if (!unit) return nullptr;
     Tame(*unit);
+    // Dressed as the player's own side.
+    if (PlayerView* pv = unit->GetComponentInChildren<PlayerView>(true)) {
+        pv->self = true;
+        if (PlayerController* pc = c->playerController()) pv->SetBodyMaterial(pc->selfPlayerMaterial);
+        pv->SetOtherMaterial(pv->otherSelfMaterial);
+    }
     unit->transform().SetLocalPosition(Vector3(0.f));
     unit->transform().SetLocalRotation(Quat::identity);
     slot = Ref<GameObject>(unit);

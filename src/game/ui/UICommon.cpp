@@ -2,9 +2,14 @@
 
 #include <string>
 
+#include "game/draw/DeployButtonView.h"
+#include "game/draw/DeployController.h"
+#include "game/draw/DrawController.h"
 #include "game/flow/AddressableController.h"
+#include "game/flow/Controller.h"
 #include "game/flow/GlobalData.h"
 #include "game/level/CastleController.h"
+#include "game/shop/ItemInfo.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGameCurrencyBalance.h"
 #include "platform/core/GameObject.h"
@@ -118,6 +123,23 @@ void UICommon::UpdateCurrencyMenualy() {
         b->gameObject().SetActive(true);
         b->UpdateCurrency();
     }
+}
+
+void UICommon::NotificationWork(ItemInfo* itemInfo) {
+    if (!itemInfo) return;
+    // "item_9" and anything unknown map to the first shop button.
+    const std::string& name = itemInfo->GetItemName();
+    int index = 8;
+    for (int n = 10; n <= 14; ++n)
+        if (name == "item_" + std::to_string(n)) index = n - 1;
+    Controller* c = Controller::self();
+    DeployController* deploy = c ? c->deployController() : nullptr;
+    DeployButtonView* button = deploy ? deploy->button(index) : nullptr;
+    if (!button) return;
+    button->isBoughtUnit = true;
+    Scroll(index, nullptr);
+    deploy->Select(button, false);
+    if (DrawController* draw = c->drawController()) draw->currentUnitMaxInk = button->maxInk;
 }
 
 void UICommon::AnimateButtomRect(bool goUp, float time) {

@@ -8,6 +8,7 @@
 #include "platform/tween/Tween.h"
 
 class Button;
+class ItemInfo;
 class Image;
 class UIGameCurrencyBalance;
 class RectTransform;
@@ -52,6 +53,9 @@ public:
 
     void FadeFG(float alpha);
     void UpdateCurrencyMenualy();
+    // A character just bought or unlocked in the shop: its deploy button is
+    // marked new, scrolled to and selected.
+    void NotificationWork(ItemInfo* itemInfo);
     void AnimateButtomRect(bool goUp, float time);
     void ToggleBottomSelectionPanel(bool isShow, float) { AnimateButtomRect(isShow, 0.5f); }
     void Scroll(int index, std::function<void(bool)> isDone);

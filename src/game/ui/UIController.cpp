@@ -6,6 +6,7 @@
 #include "game/flow/GlobalData.h"
 #include "game/flow/Navigation.h"
 #include "game/flow/Wait.h"
+#include "game/shop/UIShop.h"
 #include "game/ui/IncentivePopUp.h"
 #include "game/ui/UICanvasAnimator.h"
 #include "game/ui/UICommon.h"
@@ -126,6 +127,7 @@ void UIController::OpenShop(std::function<void(bool)> isDone) {
         UIController* ui = self.get();
         if (!ui) return;
         SetActive(ui->shopUI.get(), true);
+        if (UIShop* shop = ui->shopUI ? ui->shopUI->GetComponent<UIShop>() : nullptr) shop->Open();
         ui->ScreenChanged();
         if (isDone) isDone(true);
     };
@@ -139,7 +141,10 @@ void UIController::CloseShop() {
     Ref<UIController> self(this);
     auto close = [self] {
         if (UIController* ui = self.get()) {
-            SetActive(ui->shopUI.get(), false);
+            if (UIShop* shop = ui->shopUI ? ui->shopUI->GetComponent<UIShop>() : nullptr)
+                shop->Close();
+            else
+                SetActive(ui->shopUI.get(), false);
             ui->ScreenChanged();
         }
     };

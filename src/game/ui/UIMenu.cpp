@@ -9,6 +9,7 @@
 #include "game/flow/LevelController.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
+#include "game/shop/PurchaseManager.h"
 #include "game/ui/UIController.h"
 #include "platform/core/GameObject.h"
 #include "platform/tween/TweenSystem.h"
@@ -29,6 +30,10 @@ void UIMenu::Awake() {
     if (settingsButton) settingsButton->onClick.Add([this] { SettingsButtonAction(); });
 }
 
+void UIMenu::OnEnable() {
+    Listen(PurchaseManager::OnAvailableStoreUnit, [this](bool status) { Notification(status); });
+}
+
 void UIMenu::Start() {
     Controller* c = Controller::self();
     environmentController = c ? c->environmentController() : nullptr;
@@ -36,6 +41,7 @@ void UIMenu::Start() {
     ShowEnvironmentIcons();
     ShowLevelDots();
     ShowSpecialLevelIcon();
+    PurchaseManager::CheckIfCanBuyUnits();
     if (topLevelInfo) topLevelInfo->SetActive(false);
 }
 

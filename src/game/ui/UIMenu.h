@@ -37,6 +37,7 @@ public:
     std::vector<Color> environmentColors;
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
 
     void FadeBG(float alpha);

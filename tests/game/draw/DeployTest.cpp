@@ -3,6 +3,7 @@
 #include "DrawTestEnv.h"
 #include "game/services/AnalyticsService.h"
 #include "game/shop/StoreManager.h"
+#include "game/ui/UIController.h"
 #include "platform/ui/Text.h"
 
 namespace {
@@ -92,6 +93,8 @@ TEST(Deploy, TapRulesLockedShopUnitProgressUnitAndTheRewardUnit) {
     EXPECT_TRUE(giant.m_IsToTemporaryActivate);
     EXPECT_FALSE(Shown(giant.locked));
     EXPECT_FALSE(env.button(UnitType::Catapult).m_IsToTemporaryActivate);
+    env.registry().uiController()->CloseShop();  // the shop covers the field until Home
+    env.Seconds(1.5f);
     env.Play();
     env.Tap(UnitType::Potionseller);
     EXPECT_EQ(env.deploy().currentDeployButton.get(), &env.button(UnitType::Shield_Man));

@@ -24,6 +24,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Window.h"
 #include "platform/store/PersistentStore.h"
 #include "platform/tween/TweenSystem.h"
 
@@ -32,7 +33,8 @@
 // camera is put high over the drawing area so that strokes go through the
 // real ray and camera.
 struct DrawTestEnv {
-    explicit DrawTestEnv(std::function<void()> beforeLoad = {}) {
+    // window: draw for real (pixel tests); none runs the null renderer.
+    explicit DrawTestEnv(std::function<void()> beforeLoad = {}, Window* window = nullptr) {
         Time::Reset();
         GlobalData::isInPreGame = GlobalData::isInGamePlay = GlobalData::isInGameOver = false;
         GlobalData::isInPlayerCastleLevel = false;
@@ -42,6 +44,7 @@ struct DrawTestEnv {
         if (beforeLoad) beforeLoad();
         GameSystems::Options o;
         o.contentDir = INKFIELD_CONTENT_DIR;
+        o.window = window;
         systems = GameSystems::AddTo(engine, o);
         GamePlayScene::Register(engine.sceneManager());
         Reload();
