@@ -16,6 +16,7 @@
 #include "DrawingReport.h"
 #include "InputScript.h"
 #include "ShopReport.h"
+#include "ScreensReport.h"
 #include "game/camera/CameraController.h"
 #include "game/combat/BattleController.h"
 #include "game/combat/PlayerController.h"
@@ -311,6 +312,7 @@ int GameApp::Run() {
                        {"how", BattleEndName(r.how)}};
     });
     AddShopReport(m_report);
+    AddScreensReport(m_report);
 
     m_report.AddSection([](nlohmann::json& j) {
         if (const int sig = g_stopSignal.load()) j["stoppedBy"] = sig == SIGINT ? "SIGINT" : "SIGTERM";
@@ -385,7 +387,10 @@ bool GameApp::StartScript() {
         return m_window->Screenshot(file, error);
     };
     hooks.worldToScreen = [this](const Vector3& world) -> std::optional<Vector2> {
-        Camera* cam = Camera::main(m_engine->scene());
+        // The camera the player looks through (the spectator one while it is on).
+        Controller* c = Controller::self();
+        Cam::CameraController* rig = c ? c->cameraController() : nullptr;
+        Camera* cam = rig && rig->GetActiveCamera() ? rig->GetActiveCamera() : Camera::main(m_engine->scene());
         if (!cam) return std::nullopt;
         Vector3 p = cam->WorldToScreenPoint(world);
         if (p.z <= 0.f) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "game/camera/CameraController.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/PlayerView.h"
 #include "game/combat/WallView.h"
@@ -13,6 +14,7 @@
 #include "game/flow/UnitType.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 
 TraceWriter::~TraceWriter() {
     if (m_file) std::fclose(m_file);
@@ -105,7 +107,17 @@ std::string TraceWriter::Sample(long frame) {
                             v.self ? "player" : "opponent", Number(v.hp), v.isBroken ? "true" : "false");
         first = false;
     }
-    line += "]}";
+    line += "]";
+    // The view the player had: the active camera's world pose and field of view.
+    Cam::CameraController* cam = c ? c->cameraController() : nullptr;
+    if (const Camera* view = cam ? cam->GetActiveCamera() : nullptr) {
+        const Vector3 p = view->transform().position();
+        const Vector3 e = view->transform().eulerAngles();
+        line += fmt::format(R"(,"camera":{{"active":"{}","pos":[{},{},{}],"euler":[{},{},{}],"fov":{}}})",
+                            cam->IsSpectatorCameraActive() ? "spectator" : "main", Number(p.x), Number(p.y),
+                            Number(p.z), Number(e.x), Number(e.y), Number(e.z), Number(view->fieldOfView));
+    }
+    line += "}";
     return line;
 }
 
