@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The first session through the real executable on a fresh store: the
+# script ./run plays (level 1 won and Next, level 2 lost and Retry), with
+# level 1 made a sure win (one lone wall, no soldiers) so the outcome does
+# not hang on the battle's balance; and the example script of the docs.
+set -u
+BIN=$1
+SRC=$2
+T=$(mktemp -d)
+trap 'rm -rf "$T"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+cp -r "$SRC/content" "$T/content"
+cat > "$T/content/levels/level_01.json" <<'JSON'
+{"version": 1, "kind": "level", "name": "level_01", "extraSize": 3, "units": [],
+ "walls": [{"type": "Wall", "position": [0, 0, -6], "unit": "None"}]}
+JSON
+mkdir -p "$T/shots" && cd "$T/shots"
+"$BIN" --headless --content "$T/content" --script "$SRC/scripts/first-session.ink" --data-dir "$T/d" \
+  --report "$T/report.json" >"$T/out" 2>"$T/err" || fail "first session exited $?: $(tail -3 "$T/err")"
+for s in 1-menu 2-drawing 3-battle 4-victory 5-next-level-menu 6-defeat; do
+  [ -s "$s.png" ] || fail "no screenshot $s.png"
+done
+python3 - "$T/report.json" <<'PY' || fail "report"
+import json, sys
+r = json.load(open(sys.argv[1]))
+assert r["coins"] == 100, r["coins"]
+assert r["levelRetry"] is True, r["levelRetry"]
+assert r["savedLevelIndex"] == 1, r["savedLevelIndex"]
+assert r["screen"] == "menu", r["screen"]
+PY
+
+mkdir -p "$T/docs" && cd "$T/docs"
+"$BIN" --headless --script "$SRC/docs/examples/first-level.ink" --data-dir "$T/d2" >"$T/out2" 2>"$T/err2" ||
+  fail "docs example exited $?: $(tail -3 "$T/err2")"
+[ -s result.png ] || fail "docs example wrote no screenshot"
+echo "first session: ok"
