@@ -18,8 +18,8 @@ wait-until gameover 180
 wait 4
 screenshot 4-victory.png
 tap Next
-wait-until OnSceneLoadFinished 10
-wait 1
+wait-until menu 15
+wait 1.5
 expect store key_level 1
 expect store VIRTUAL_CURRENCY 100
 screenshot 5-next-level-menu.png
@@ -32,6 +32,6 @@ wait-until gameover 180
 wait 2
 screenshot 6-defeat.png
 tap Retry
-wait-until OnSceneLoadFinished 10
-wait 1
+wait-until menu 15
+wait 1.5
 expect store key_level 1
