@@ -1,5 +1,6 @@
 # Play the first level with a line of shield men.
 wait-until loaded 20
+wait 1                           # the loading cover lifts
 expect phase menu
 tap Play
 wait-until pregame

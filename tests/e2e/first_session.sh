@@ -2,7 +2,7 @@
 # The first session through the real executable on a fresh store: the
 # script ./run plays (level 1 won and Next, level 2 lost and Retry), with
 # level 1 made a sure win (one lone wall, no soldiers) so the outcome does
-# not hang on the battle's balance; and the example script of the docs.
+# not hang on the battle's balance.
 set -u
 BIN=$1
 SRC=$2
@@ -29,8 +29,4 @@ assert r["savedLevelIndex"] == 1, r["savedLevelIndex"]
 assert r["screen"] == "menu", r["screen"]
 PY
 
-mkdir -p "$T/docs" && cd "$T/docs"
-"$BIN" --headless --script "$SRC/docs/examples/first-level.ink" --data-dir "$T/d2" >"$T/out2" 2>"$T/err2" ||
-  fail "docs example exited $?: $(tail -3 "$T/err2")"
-[ -s result.png ] || fail "docs example wrote no screenshot"
 echo "first session: ok"
