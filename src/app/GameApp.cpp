@@ -291,7 +291,11 @@ int GameApp::Run() {
         }
     });
     m_report.AddSection([this](nlohmann::json& j) {
-        j["store"] = {{"path", m_storePath}, {"problem", m_store->problem()}, {"keptAside", m_store->setAsidePath()}};
+        j["store"] = {{"path", m_storePath},
+                      {"problem", m_store->problem()},
+                      {"keptAside", m_store->setAsidePath()},
+                      {"mode", PersistentStore::ModeName(m_store->mode())},
+                      {"failedWrites", m_store->failedWrites()}};
     });
     AddDrawingReport(m_report, m_trace);
     m_report.AddSection([](nlohmann::json& j) {

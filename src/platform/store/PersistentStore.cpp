@@ -27,93 +27,166 @@ struct PersistentStore::Db {
     }
 };
 
+struct PersistentStore::Opened {
+    std::unique_ptr<Db> db;  // set: ready to write
+    std::map<std::string, Value> values;
+    bool read = false;       // values hold the file's contents
+    bool corrupt = false;    // SQLite says the file is no database, or damaged
+    std::string reason;      // what went wrong, with SQLite's message
+};
+
+namespace {
+bool IsCorruption(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+}  // namespace
+
 PersistentStore::PersistentStore() = default;
 PersistentStore::~PersistentStore() { Close(); }
 
 bool PersistentStore::isOpen() const { return m_db != nullptr; }
 
-void PersistentStore::Close() { m_db.reset(); }
+void PersistentStore::Close() {
+    m_db.reset();
+    if (m_mode != Mode::Memory) m_mode = Mode::Memory;
+}
 
-bool PersistentStore::OpenFile(const std::string& path, std::string& reason) {
+const char* PersistentStore::ModeName(Mode m) {
+    switch (m) {
+        case Mode::File: return "file";
+        case Mode::FromFile: return "memory seeded from the file";
+        case Mode::WithoutFile: return "memory with defaults";
+        default: return "memory";
+    }
+}
+
+PersistentStore::Opened PersistentStore::OpenFile(const std::string& path) const {
+    Opened out;
     auto db = std::make_unique<Db>();
-    auto fail = [&](const char* what) {
-        reason = std::string(what) + ": " + (db->db ? sqlite3_errmsg(db->db) : "cannot allocate");
-        return false;
+    auto note = [&](const std::string& what, int rc) {
+        out.reason = what + ": " + (db->db ? sqlite3_errmsg(db->db) : sqlite3_errstr(rc));
+        out.corrupt = IsCorruption(rc);
     };
-    if (sqlite3_open_v2(path.c_str(), &db->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK)
-        return fail("cannot open");
-    sqlite3_busy_timeout(db->db, 2000);
-    char* err = nullptr;
-    auto exec = [&](const char* sql) {
-        if (sqlite3_exec(db->db, sql, nullptr, nullptr, &err) == SQLITE_OK) return true;
-        reason = std::string(sql) + ": " + (err ? err : sqlite3_errmsg(db->db));
-        sqlite3_free(err);
-        return false;
-    };
-    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL")) return false;
-    // A damaged file may still open; read it all to be sure.
+    int rc = sqlite3_open_v2(path.c_str(), &db->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             m_vfs.empty() ? nullptr : m_vfs.c_str());
+    if (rc != SQLITE_OK) {
+        note("cannot open", rc);
+        return out;
+    }
+    sqlite3_extended_result_codes(db->db, 1);
+    // Short: a lock held by another process must not stall the start.
+    sqlite3_busy_timeout(db->db, 200);
+
+    // Read first: a file that can be read but not written still seeds the store.
     sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db->db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) return fail("quick_check");
+    if ((rc = sqlite3_prepare_v2(db->db, "PRAGMA quick_check", -1, &check, nullptr)) != SQLITE_OK)
+        {
+        note("quick_check", rc);
+        return out;
+    }
     std::string verdict;
-    while (sqlite3_step(check) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(check)) == SQLITE_ROW) {
         const unsigned char* t = sqlite3_column_text(check, 0);
         if (t) verdict += reinterpret_cast<const char*>(t);
     }
     sqlite3_finalize(check);
-    if (verdict != "ok") {
-        reason = "integrity check failed: " + (verdict.empty() ? std::string(sqlite3_errmsg(db->db)) : verdict);
-        return false;
+    if (rc != SQLITE_DONE) {
+        note("quick_check", sqlite3_extended_errcode(db->db));
+        return out;
     }
-    if (!exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
-              " ival INTEGER, fval REAL, sval TEXT)"))
-        return false;
-
-    std::map<std::string, Value> values;
+    if (verdict != "ok") {
+        out.reason = "integrity check failed: " + verdict;
+        out.corrupt = true;
+        return out;
+    }
     sqlite3_stmt* sel = nullptr;
-    if (sqlite3_prepare_v2(db->db, "SELECT key, kind, ival, fval, sval FROM kv", -1, &sel, nullptr) != SQLITE_OK)
-        return fail("read");
-    int rc;
-    while ((rc = sqlite3_step(sel)) == SQLITE_ROW) {
-        const char* k = reinterpret_cast<const char*>(sqlite3_column_text(sel, 0));
-        if (!k) continue;
-        switch (sqlite3_column_int(sel, 1)) {
-            // A file written by something else may hold any 64-bit number: beyond the
-            // value kinds they read as the nearest limit (floats: infinite), never wrapped.
-            case KindInt: {
-                const sqlite3_int64 n = sqlite3_column_int64(sel, 2);
-                values[k] = static_cast<int>(std::clamp<sqlite3_int64>(n, std::numeric_limits<int>::min(),
-                                                                       std::numeric_limits<int>::max()));
-                break;
-            }
-            case KindFloat: {
-                const double d = sqlite3_column_double(sel, 3);
-                const double top = std::numeric_limits<float>::max();
-                values[k] = std::isnan(d) ? std::numeric_limits<float>::quiet_NaN()
-                            : d > top     ? std::numeric_limits<float>::infinity()
-                            : d < -top    ? -std::numeric_limits<float>::infinity()
-                                          : static_cast<float>(d);
-                break;
-            }
-            default: {
-                const unsigned char* s = sqlite3_column_text(sel, 4);
-                values[k] = std::string(s ? reinterpret_cast<const char*>(s) : "");
+    rc = sqlite3_prepare_v2(db->db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv'", -1,
+                            &sel, nullptr);
+    if (rc != SQLITE_OK) {
+        note("read", rc);
+        return out;
+    }
+    rc = sqlite3_step(sel);
+    const bool hasTable = rc == SQLITE_ROW && sqlite3_column_int(sel, 0) > 0;
+    sqlite3_finalize(sel);
+    if (rc != SQLITE_ROW) {
+        note("read", sqlite3_extended_errcode(db->db));
+        return out;
+    }
+    if (hasTable) {
+        if ((rc = sqlite3_prepare_v2(db->db, "SELECT key, kind, ival, fval, sval FROM kv", -1, &sel, nullptr)) !=
+            SQLITE_OK)
+            {
+        note("read", rc);
+        return out;
+    }
+        while ((rc = sqlite3_step(sel)) == SQLITE_ROW) {
+            const char* k = reinterpret_cast<const char*>(sqlite3_column_text(sel, 0));
+            if (!k) continue;
+            switch (sqlite3_column_int(sel, 1)) {
+                // A file written by something else may hold any 64-bit number: beyond the
+                // value kinds they read as the nearest limit (floats: infinite), never wrapped.
+                case KindInt: {
+                    const sqlite3_int64 n = sqlite3_column_int64(sel, 2);
+                    out.values[k] = static_cast<int>(std::clamp<sqlite3_int64>(n, std::numeric_limits<int>::min(),
+                                                                               std::numeric_limits<int>::max()));
+                    break;
+                }
+                case KindFloat: {
+                    const double d = sqlite3_column_double(sel, 3);
+                    const double top = std::numeric_limits<float>::max();
+                    out.values[k] = std::isnan(d) ? std::numeric_limits<float>::quiet_NaN()
+                                    : d > top     ? std::numeric_limits<float>::infinity()
+                                    : d < -top    ? -std::numeric_limits<float>::infinity()
+                                                  : static_cast<float>(d);
+                    break;
+                }
+                default: {
+                    const unsigned char* t = sqlite3_column_text(sel, 4);
+                    out.values[k] = std::string(t ? reinterpret_cast<const char*>(t) : "");
+                }
             }
         }
+        sqlite3_finalize(sel);
+        if (rc != SQLITE_DONE) {
+            out.values.clear();
+            {
+        note("read", sqlite3_extended_errcode(db->db));
+        return out;
     }
-    sqlite3_finalize(sel);
-    if (rc != SQLITE_DONE) return fail("read");
+        }
+    }
+    out.read = true;
 
-    if (sqlite3_prepare_v2(db->db,
-                           "INSERT INTO kv (key, kind, ival, fval, sval) VALUES (?1, ?2, ?3, ?4, ?5)"
-                           " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = excluded.ival,"
-                           " fval = excluded.fval, sval = excluded.sval",
-                           -1, &db->upsert, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db->db, "DELETE FROM kv WHERE key = ?1", -1, &db->remove, nullptr) != SQLITE_OK)
-        return fail("prepare");
-    m_db = std::move(db);
-    m_values = std::move(values);
-    return true;
+    // Then make sure it can be written, now rather than at the first failed write.
+    auto exec = [&](const char* sql) {
+        if (sqlite3_exec(db->db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        note(sql, sqlite3_extended_errcode(db->db));
+        return false;
+    };
+    if (sqlite3_db_readonly(db->db, "main") == 1) {
+        out.reason = "the file opens read-only";
+        return out;
+    }
+    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
+        !exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+              " ival INTEGER, fval REAL, sval TEXT)") ||
+        !exec("BEGIN IMMEDIATE") || !exec("ROLLBACK"))
+        return out;
+    if ((rc = sqlite3_prepare_v2(db->db,
+                                 "INSERT INTO kv (key, kind, ival, fval, sval) VALUES (?1, ?2, ?3, ?4, ?5)"
+                                 " ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, ival = excluded.ival,"
+                                 " fval = excluded.fval, sval = excluded.sval",
+                                 -1, &db->upsert, nullptr)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v2(db->db, "DELETE FROM kv WHERE key = ?1", -1, &db->remove, nullptr)) != SQLITE_OK)
+        {
+        note("prepare", rc);
+        return out;
+    }
+    sqlite3_busy_timeout(db->db, 2000);
+    out.db = std::move(db);
+    return out;
 }
 
 void PersistentStore::SetAside(const std::string& reason) {
@@ -125,8 +198,8 @@ void PersistentStore::SetAside(const std::string& reason) {
     std::error_code ec;
     fs::rename(m_path, aside, ec);
     if (ec) {
-        m_problem = "store " + m_path + " cannot be read (" + reason + ") and cannot be set aside (" + ec.message() +
-                    "); running without saving";
+        m_problem = "store " + m_path + " is damaged (" + reason + ") and cannot be set aside (" + ec.message() +
+                    "); running on memory with defaults";
         return;
     }
     // The journal files belong to the broken file.
@@ -134,40 +207,133 @@ void PersistentStore::SetAside(const std::string& reason) {
         if (fs::exists(m_path + ext)) fs::rename(m_path + ext, aside + ext, ec);
     }
     m_setAside = aside;
-    m_problem = "store " + m_path + " cannot be read (" + reason + "); kept aside as " + aside +
-                ", starting with defaults";
+    m_problem = "store " + m_path + " is damaged (" + reason + "); kept aside as " + aside + ", starting with defaults";
 }
 
-bool PersistentStore::Open(const std::string& path) {
+bool PersistentStore::Open(const std::string& path, const char* vfs) {
     Close();
     m_values.clear();
+    m_dirty.clear();
+    m_dirtyAll = false;
     m_path = path;
+    m_vfs = vfs ? vfs : "";
     m_problem.clear();
     m_setAside.clear();
-    std::string reason;
-    if (OpenFile(path, reason)) return true;
-    m_db.reset();
-    if (!fs::exists(path)) {
-        m_problem = "store " + path + " cannot be created: " + reason;
+    m_lastTry = std::chrono::steady_clock::now();
+    const bool existed = fs::exists(path);
+    Opened o = OpenFile(path);
+    if (o.db) {
+        m_db = std::move(o.db);
+        m_values = std::move(o.values);
+        m_mode = Mode::File;
+        return true;
+    }
+    if (o.corrupt && existed) {
+        SetAside(o.reason);
         Log::Error("{}", m_problem);
+        m_mode = Mode::WithoutFile;
+        if (!m_setAside.empty()) {
+            Opened fresh = OpenFile(path);
+            if (fresh.db) {
+                m_db = std::move(fresh.db);
+                m_mode = Mode::File;
+            } else {
+                m_problem += "; a new store cannot be created either: " + fresh.reason;
+                Log::Error("{}", m_problem);
+            }
+        }
         return false;
     }
-    SetAside(reason);
+    // Not the file's fault: keep it, run on memory, try again later. Only what
+    // was read may be written back; a file that did not exist holds nothing to lose.
+    const bool seeded = o.read || !existed;
+    m_values = std::move(o.values);
+    m_mode = seeded ? Mode::FromFile : Mode::WithoutFile;
+    m_problem = "store " + path + ": " + o.reason + "; the file is kept and the game runs on " +
+                (seeded ? (existed ? "its values in memory, saving them when the file can be written again"
+                                   : "memory, creating the file when it can")
+                        : "defaults in memory, leaving the file as it is");
     Log::Error("{}", m_problem);
-    if (!m_setAside.empty()) {
-        std::string again;
-        if (!OpenFile(path, again)) {
-            m_problem += "; a new store cannot be created either: " + again;
-            Log::Error("{}", m_problem);
-        }
-    }
     return false;
+}
+
+void PersistentStore::Degrade(const std::string& key, const std::string& why) {
+    ++m_failedWrites;
+    if (!key.empty()) m_dirty.insert(key);
+    if (m_mode == Mode::File) {
+        m_db.reset();
+        m_mode = Mode::FromFile;
+        m_lastTry = std::chrono::steady_clock::now();
+        m_problem = "store " + m_path + ": " + why + "; running on memory and saving when the file can be written again";
+        Log::Error("{}", m_problem);
+    }
+}
+
+void PersistentStore::MaybeRetry() {
+    if (m_mode != Mode::FromFile) return;
+    if (std::chrono::steady_clock::now() - m_lastTry < kRetryEvery) return;
+    RetryFile();
+}
+
+bool PersistentStore::WriteBack(Db& db) {
+    if (sqlite3_exec(db.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    bool ok = !m_dirtyAll || sqlite3_exec(db.db, "DELETE FROM kv", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (const std::string& key : m_dirty) {
+        if (!ok) break;
+        auto it = m_values.find(key);
+        sqlite3_stmt* st = it == m_values.end() ? db.remove : db.upsert;
+        sqlite3_reset(st);
+        sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (it != m_values.end()) {
+            sqlite3_bind_null(st, 3);
+            sqlite3_bind_null(st, 4);
+            sqlite3_bind_null(st, 5);
+            const Value& v = it->second;
+            if (auto* i = std::get_if<int>(&v)) {
+                sqlite3_bind_int(st, 2, KindInt);
+                sqlite3_bind_int64(st, 3, *i);
+            } else if (auto* f = std::get_if<float>(&v)) {
+                sqlite3_bind_int(st, 2, KindFloat);
+                sqlite3_bind_double(st, 4, *f);
+            } else {
+                const auto& str = std::get<std::string>(v);
+                sqlite3_bind_int(st, 2, KindString);
+                sqlite3_bind_text(st, 5, str.c_str(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
+            }
+        }
+        ok = sqlite3_step(st) == SQLITE_DONE;
+        sqlite3_reset(st);
+    }
+    ok = ok && sqlite3_exec(db.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) sqlite3_exec(db.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
+}
+
+bool PersistentStore::RetryFile() {
+    if (m_mode == Mode::File) return true;
+    if (m_mode != Mode::FromFile || m_path.empty()) return false;
+    m_lastTry = std::chrono::steady_clock::now();
+    Opened o = OpenFile(m_path);
+    if (!o.db || !WriteBack(*o.db)) return false;
+    m_db = std::move(o.db);
+    m_mode = Mode::File;
+    Log::Info("store {}: the file can be written again; {} changed value(s) saved", m_path,
+              m_dirtyAll ? m_values.size() : m_dirty.size());
+    m_dirty.clear();
+    m_dirtyAll = false;
+    return true;
 }
 
 void PersistentStore::Write(const std::string& key, const Value& v) {
     m_values[key] = v;
     m_reported.erase(key);
-    if (!m_db) return;
+    if (!m_db) {
+        if (m_mode == Mode::FromFile) {
+            m_dirty.insert(key);
+            MaybeRetry();
+        }
+        return;
+    }
     sqlite3_stmt* st = m_db->upsert;
     sqlite3_reset(st);
     sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -181,15 +347,14 @@ void PersistentStore::Write(const std::string& key, const Value& v) {
         sqlite3_bind_int(st, 2, KindFloat);
         sqlite3_bind_double(st, 4, *f);
     } else {
-        const auto& s = std::get<std::string>(v);
+        const auto& str = std::get<std::string>(v);
         sqlite3_bind_int(st, 2, KindString);
-        sqlite3_bind_text(st, 5, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 5, str.c_str(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
     }
-    if (sqlite3_step(st) != SQLITE_DONE) {
-        ++m_failedWrites;
-        Log::Error("store {}: write of '{}' failed: {}", m_path, key, sqlite3_errmsg(m_db->db));
-    }
+    const bool ok = sqlite3_step(st) == SQLITE_DONE;
+    const std::string why = ok ? "" : std::string("write of '") + key + "' failed: " + sqlite3_errmsg(m_db->db);
     sqlite3_reset(st);
+    if (!ok) Degrade(key, why);
 }
 
 int PersistentStore::GetInt(const std::string& key, int d) const {
@@ -226,20 +391,32 @@ bool PersistentStore::GetBool(const std::string& key, bool d) const {
 void PersistentStore::DeleteKey(const std::string& key) {
     m_values.erase(key);
     m_reported.erase(key);
-    if (!m_db) return;
+    if (!m_db) {
+        if (m_mode == Mode::FromFile) m_dirty.insert(key);
+        return;
+    }
     sqlite3_reset(m_db->remove);
     sqlite3_bind_text(m_db->remove, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(m_db->remove) != SQLITE_DONE) ++m_failedWrites;
+    const bool ok = sqlite3_step(m_db->remove) == SQLITE_DONE;
+    const std::string why = ok ? "" : "delete of '" + key + "' failed: " + sqlite3_errmsg(m_db->db);
     sqlite3_reset(m_db->remove);
+    if (!ok) Degrade(key, why);
 }
 
 void PersistentStore::DeleteAll() {
     m_values.clear();
     m_reported.clear();
-    if (!m_db) return;
+    if (!m_db) {
+        if (m_mode == Mode::FromFile) {
+            m_dirtyAll = true;
+            m_dirty.clear();
+        }
+        return;
+    }
     if (sqlite3_exec(m_db->db, "DELETE FROM kv", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        ++m_failedWrites;
-        Log::Error("store {}: delete-all failed: {}", m_path, sqlite3_errmsg(m_db->db));
+        const std::string why = std::string("delete-all failed: ") + sqlite3_errmsg(m_db->db);
+        m_dirtyAll = true;
+        Degrade("", why);
     }
 }
 

@@ -1,15 +1,23 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 
 // The persistent key-value store: int, float and string values by key. Every
-// write is its own durable transaction. A file that cannot be opened or read
-// is renamed aside (never overwritten or deleted) and the game starts with an
-// empty store. Reads come from memory.
+// write is its own durable transaction. Reads come from memory.
+//
+// A file is set aside (renamed, never deleted) only when SQLite says it is not
+// a database or is corrupt, or its quick_check fails; the game then starts on
+// a new file with defaults. Any other trouble (a lock held by another process,
+// a read-only file, a full disk, an I/O error) keeps the file: the store runs
+// on memory, seeded from the file when it could at least be read, and tries
+// the file again later. Values are written back only over a file this run
+// read; a memory store of defaults is never written over the progress it
+// stands in for.
 class PersistentStore {
 public:
     // An in-memory store (no file).
@@ -18,11 +26,26 @@ public:
     PersistentStore(const PersistentStore&) = delete;
     PersistentStore& operator=(const PersistentStore&) = delete;
 
-    // Opens (or creates) the store file. Returns false when the file had to be
-    // set aside or could not be created; problem() then says what happened.
-    bool Open(const std::string& path);
+    enum class Mode {
+        Memory,       // no file asked for
+        File,         // values go to the file
+        FromFile,     // on memory, seeded from the file, which could not be written; retried
+        WithoutFile,  // on memory with defaults: the file could not be read and is left alone
+    };
+
+    // Opens (or creates) the store file. Returns false when anything went
+    // wrong; problem() then says what, with the path and SQLite's message.
+    // vfs: an SQLite VFS by name (tests inject faults with one).
+    bool Open(const std::string& path, const char* vfs = nullptr);
     void Close();
     bool isOpen() const;
+    Mode mode() const { return m_mode; }
+    static const char* ModeName(Mode m);
+    // Tries the file again after trouble (writes do too, at most every few
+    // seconds). A seeded store writes what changed meanwhile and goes back to
+    // its file; true when the store is on its file.
+    bool RetryFile();
+    static constexpr std::chrono::seconds kRetryEvery{5};
     const std::string& path() const { return m_path; }
     // Empty when the last Open went well; otherwise one line with path and reason.
     const std::string& problem() const { return m_problem; }
@@ -62,16 +85,26 @@ public:
 
 private:
     struct Db;
-    bool OpenFile(const std::string& path, std::string& reason);
+    struct Opened;
+    Opened OpenFile(const std::string& path) const;
     void SetAside(const std::string& reason);
     void Write(const std::string& key, const Value& v);
     std::string Describe(const std::string& key) const;
+    // A write to the file failed: go on in memory, remembering what to write later.
+    void Degrade(const std::string& key, const std::string& why);
+    void MaybeRetry();
+    bool WriteBack(Db& db);
 
     std::unique_ptr<Db> m_db;
     std::map<std::string, Value> m_values;
     mutable std::set<std::string> m_reported;  // keys whose unusable value was logged
-    std::string m_path, m_problem, m_setAside;
+    std::string m_path, m_vfs, m_problem, m_setAside;
+    Mode m_mode = Mode::Memory;
     int m_failedWrites = 0;
+    // Keys set or deleted while on memory, to write back to a file this run read.
+    std::set<std::string> m_dirty;
+    bool m_dirtyAll = false;  // a delete-all happened meanwhile
+    std::chrono::steady_clock::time_point m_lastTry{};
 };
 
 // The process's store, as the game sees it (the engine's key-value store).
