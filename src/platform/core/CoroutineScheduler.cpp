@@ -12,11 +12,13 @@ long detail::FrameNow() { return Time::frameCount(); }
 std::coroutine_handle<> Coroutine::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     auto& p = h.promise();
-    if (p.continuation) {
+    // A nested routine that was stopped or threw ends its callers too: the
+    // routine that awaited it does not go on as if it had finished.
+    if (p.continuation && !(p.state && p.state->cancelled)) {
         p.state->current = p.continuation;
         return p.continuation;
     }
-    p.state->done = true;
+    if (p.state) p.state->done = true;
     return std::noop_coroutine();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 
 namespace {
 TEST(Event, ListenersRunInOrderAndMayRemoveThemselves) {
@@ -246,5 +248,45 @@ TEST(ApplicationEvents, ReachLiveComponentsOnceAChange) {
     Application::SetPaused(false);
     Application::SetFocus(true);
     EXPECT_EQ(out, (std::vector<std::string>{"nofocus", "pause", "resume", "focus"}));
+}
+}  // namespace
+
+namespace {
+// A nested routine that ends early (stopped from inside, or by an exception):
+// the routine that awaited it must not carry on.
+struct Nested : Component {
+    std::vector<std::string>* out;
+    explicit Nested(std::vector<std::string>* o) : out(o) {}
+    Coroutine Child(int how) {
+        co_await NextFrame{};
+        out->push_back("child");
+        if (how == 0) StopAllCoroutines();
+        if (how == 1) throw std::runtime_error("boom");
+        co_await NextFrame{};
+        out->push_back("child after");
+    }
+    Coroutine Parent(int how) {
+        co_await Child(how);
+        out->push_back("parent after");
+        co_await NextFrame{};
+        out->push_back("parent later");
+    }
+};
+
+TEST(Routines, ACancelledNestedRoutineEndsTheRoutineThatAwaitedIt) {
+    for (int how : {0, 1, 2}) {
+        CoreTestEnv env;
+        LogCapture log;
+        std::vector<std::string> out;
+        auto& n = env.scene().CreateGameObject("n").AddComponent<Nested>(&out);
+        n.StartCoroutine(n.Parent(how));
+        env.Frames(5);
+        const std::vector<std::string> expect =
+            how == 2 ? std::vector<std::string>{"child", "child after", "parent after", "parent later"}
+                     : std::vector<std::string>{"child"};
+        EXPECT_EQ(out, expect) << "how " << how;
+        EXPECT_EQ(env.scene().coroutines().runningCount(), 0u);
+        if (how == 1) EXPECT_TRUE(log.Contains("boom"));
+    }
 }
 }  // namespace
