@@ -50,6 +50,9 @@ void GameObject::RefreshActiveInHierarchy() {
     if (target == m_activeInHierarchy) return;
 
     // Parents first (pre-order) for enabling; children first, reversed, for disabling.
+    // Hooks may change the hierarchy again while this runs (a nested change is
+    // carried out at once); each object and component is looked at afresh
+    // before its hook, so whatever the last change asked for is what holds.
     std::vector<GameObject*> changing;
     CollectChanging(*this, parentActive, changing);
     std::vector<Ref<GameObject>> refs(changing.begin(), changing.end());
@@ -64,7 +67,7 @@ void GameObject::RefreshActiveInHierarchy() {
         for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
             GameObject* o = it->get();
             if (!o) continue;
-            for (size_t i = o->m_components.size(); i-- > 0;) {
+            for (size_t i = o->m_components.size(); i-- > 0 && !o->m_activeInHierarchy;) {
                 Component& c = *o->m_components[i];
                 m_scene->coroutines().StopAll(c);
                 m_scene->DeactivateComponent(c);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cassert>
 #include <memory>
 
 // Base of everything that can be destroyed while others still point at it.
@@ -32,8 +33,17 @@ public:
     Ref(const Ref<U>& o) : Ref(o.get()) {}
 
     T* get() const { return m_life && m_life->alive ? m_ptr : nullptr; }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Test the handle first: in debug builds reaching through an empty or dead one stops here.
+    T* operator->() const {
+        T* p = get();
+        assert(p && "Ref: -> on an empty or destroyed object");
+        return p;
+    }
+    T& operator*() const {
+        T* p = get();
+        assert(p && "Ref: * on an empty or destroyed object");
+        return *p;
+    }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }

@@ -30,7 +30,8 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent) {
 
 void Scene::ActivateComponent(Component& c) {
     GameObject& o = c.gameObject();
-    if (!o.m_activeInHierarchy || c.m_destroyRequested) return;
+    // Nothing on its way out wakes again (a hook of its destruction may reactivate it).
+    if (!o.m_activeInHierarchy || c.m_destroyRequested || o.m_destroyRequested) return;
     if (!c.m_awoken) {
         c.m_awoken = true;
         c.Awake();
