@@ -70,11 +70,7 @@ void BM_AnimateUnits(benchmark::State& state) {
 }
 BENCHMARK(BM_AnimateUnits)->Arg(240)->Unit(benchmark::kMillisecond);
 
-double MsPerFrame(Battle& b, int frames) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) b.engine.Frame(1.f / 60.f);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / frames;
-}
+FrameTimes Frames(Battle& b, int frames) { return TimeFrames(frames, [&] { b.engine.Frame(1.f / 60.f); }); }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,9 +83,9 @@ int main(int argc, char** argv) {
         GameObject& root = empty.engine.scene().CreateGameObject("Unit");
         HumanoidSkeleton::Build(empty.engine.scene(), &root.transform());
     }
-    const double with = MsPerFrame(units, 300);
-    const double without = MsPerFrame(empty, 300);
-    PrintFigure("anim_240_units_ms_per_frame", with, "ms");
+    const FrameTimes withT = Frames(units, 300);
+    const double with = withT.median(), without = Frames(empty, 300).median();
+    PrintFrameFigure("anim_240_units_ms_per_frame", withT);
     PrintFigure("anim_us_per_unit", (with - without) * 1000.0 / 240.0, "us (body + attack animator, 15 bones)");
     int events = 0;
     for (auto* s : units.swingers) events += s->events;

@@ -119,12 +119,16 @@ void ReloadFigures() {
     const ReloadRun& med = runs[runs.size() / 2];
     double worstFrame = 0;
     for (double f : med.frameMs) worstFrame = std::max(worstFrame, f);
-    std::printf("reload: start %.1f ms work in %zu frames; reloads %s\n", start.workMs, start.frameMs.size(),
-                med.reachedMenu ? "reach the menu" : "DID NOT reach the menu");
-    PrintFigure("reload_largest_work_ms", med.workMs, "ms");
+    if (!med.reachedMenu) std::printf("reload: the reloads DID NOT reach the menu\n");
+    PrintFigure("reload_largest_work_ms (median of 5 reloads)", med.workMs, "ms", 100);
     PrintFigure("reload_largest_frames", static_cast<double>(med.frameMs.size()));
-    PrintFigure("reload_largest_at_60hz_ms", med.at60HzMs, "ms");
+    PrintFigure("reload_largest_at_60hz_ms (the wait, each frame >= 1/60 s)", med.at60HzMs, "ms", 100);
     PrintFigure("reload_largest_worst_frame_ms", worstFrame, "ms");
+    FrameTimes all;
+    for (const ReloadRun& r : runs) all.ms.insert(all.ms.end(), r.frameMs.begin(), r.frameMs.end());
+    PrintFrameFigure("reload frame, all reloads", all);
+    PrintFigure("game start to the menu (first load, loader reads files)", start.workMs, "ms");
+    PrintFigure("game start frames", static_cast<double>(start.frameMs.size()));
 }
 
 // The figures: the start-up cost, and how much a pooled unit saves.

@@ -1,7 +1,11 @@
 // A whole game frame on the largest authored level with 120 units on the
 // field: what the simulation costs (physics, puppets, animation, navigation,
-// game code) against what drawing it offscreen at 540x960 costs.
+// game code) against what drawing it offscreen at 540x960 costs. The field
+// is a pre-battle one: the units stand in rows and no battle runs, so bodies
+// sleep and agents stand still; the figures say so. Drawn frames wait for
+// the GPU (glFinish) before the clock stops.
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -88,10 +92,11 @@ struct Battlefield {
 int Battlefield::CountUnits() const { return static_cast<int>(engine->scene().FindObjectsOfType<PlayerView>().size()); }
 
 namespace {
-double MsPerFrame(Battlefield& b, int frames) {
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) b.engine->Frame(1.f / 60.f);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / frames;
+FrameTimes Frames(Battlefield& b, int frames, bool finish) {
+    return TimeFrames(frames, [&] {
+        b.engine->Frame(1.f / 60.f);
+        if (finish) glFinish();  // the rasterising too, not only its submission
+    });
 }
 
 void BM_SimulationFrame120Units(benchmark::State& s) {
@@ -107,25 +112,28 @@ int main(int argc, char** argv) {
     Log::SetLevel(Log::Level::Warn);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    double sim = 0, full = 0;
+    FrameTimes sim, full;
     int units = 0;
     bool gl = false;
     {
         Battlefield b(false);
         units = b.units;
-        sim = MsPerFrame(b, 120);
+        sim = Frames(b, 240, false);
     }
     {
         Battlefield b(true);
         gl = b.systems.render->hasGL();
-        full = MsPerFrame(b, 60);
+        full = Frames(b, 120, gl);
     }
-    PrintFigure("units on the field", units);
-    PrintFigure("simulation per frame (physics, puppets, animation, navigation, game)", sim, "ms");
+    constexpr double kFrameBudget = 1000.0 / 60.0;
+    std::printf("game frame: a PRE-BATTLE frame (units in rows, no battle running), not a battle\n");
+    PrintFigure("units on the field (pre-battle)", units);
+    PrintFrameFigure("pre-battle simulation per frame (physics, puppets, animation, navigation, game)", sim, "ms",
+                     kFrameBudget);
     if (gl) {
-        PrintFigure("same frame drawn offscreen at 540x960", full, "ms");
-        PrintFigure("render cost per frame", full - sim, "ms");
-        PrintFigure("render / simulation", (full - sim) / sim, "x");
+        PrintFrameFigure("pre-battle frame drawn offscreen at 540x960, glFinish", full, "ms", kFrameBudget);
+        PrintFigure("render cost per frame (medians)", full.median() - sim.median(), "ms");
+        PrintFigure("render / simulation (medians)", (full.median() - sim.median()) / sim.median(), "x");
     } else {
         PrintFigure("no GL context: render figures skipped", 0);
     }

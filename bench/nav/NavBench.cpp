@@ -33,15 +33,16 @@ struct Field {
     bool ok = false;
 };
 
-// n agents in two armies crossing the field toward each other's side.
-double CrowdUpdateMs(int n, bool avoidance) {
+// n agents in two armies that start 3 m apart and walk through each other,
+// as a battle's lines meet: every agent has neighbours to avoid from the first frame.
+FrameTimes CrowdUpdate(int n, bool avoidance) {
     Field f;
-    if (!f.ok) return -1;
+    if (!f.ok) return {};
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < n; ++i) {
         const bool self = i % 2 == 0;
         const float x = ((i / 2) % 30 - 15) * 2.f;
-        const float z = (self ? -50.f : 50.f) + (self ? 1.f : -1.f) * 2.f * ((i / 2) / 30);
+        const float z = (self ? -1.5f : 1.5f) + (self ? -1.f : 1.f) * 2.f * ((i / 2) / 30);
         GameObject& o = f.engine.scene().CreateGameObject("a");
         o.transform().SetPosition({x, 0, z});
         auto& a = o.AddComponent<NavMeshAgent>();
@@ -50,13 +51,10 @@ double CrowdUpdateMs(int n, bool avoidance) {
     }
     for (int i = 0; i < n; ++i) {
         const Vector3 p = agents[i]->transform().position();
-        agents[i]->SetDestination({p.x, 0, -p.z});
+        agents[i]->SetDestination({p.x, 0, -p.z * 8.f});
     }
-    for (int k = 0; k < 10; ++k) f.nav->UpdateAgents(1.f / 60.f);
-    const int frames = 240;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int k = 0; k < frames; ++k) f.nav->UpdateAgents(1.f / 60.f);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / frames;
+    f.nav->UpdateAgents(1.f / 60.f);
+    return TimeFrames(240, [&] { f.nav->UpdateAgents(1.f / 60.f); });
 }
 
 void BM_SamplePosition(benchmark::State& st) {
@@ -93,11 +91,13 @@ int main(int argc, char** argv) {
     double with[3];
     const int counts[] = {60, 120, 240};
     for (int i = 0; i < 3; ++i) {
-        with[i] = CrowdUpdateMs(counts[i], true);
-        PrintFigure("crowd update, " + std::to_string(counts[i]) + " agents crossing, avoidance on", with[i], "ms");
+        const FrameTimes t = CrowdUpdate(counts[i], true);
+        with[i] = t.median();
+        PrintFrameFigure("crowd update, " + std::to_string(counts[i]) + " agents in contact, avoidance on", t);
     }
-    const double without = CrowdUpdateMs(240, false);
-    PrintFigure("crowd update, 240 agents crossing, avoidance off", without, "ms");
+    const FrameTimes off = CrowdUpdate(240, false);
+    const double without = off.median();
+    PrintFrameFigure("crowd update, 240 agents in contact, avoidance off", off);
     PrintFigure("crowd cost per agent at 240 / at 60", (with[2] / 240) / (with[0] / 60), "x");
     PrintFigure("avoidance share of the crowd update, 240 agents", 1.0 - without / with[2], "");
     return 0;

@@ -36,6 +36,7 @@ struct StepCost {
     double pairs = 0;
     double syncMs = 0;  // transforms in and out
     int joints = 0, bodies = 0;
+    FrameTimes steps;   // each step
 };
 
 // n ragdolls in rows `spacing` apart, walking forward so they stay awake.
@@ -62,7 +63,8 @@ StepCost RagdollSteps(int n, bool joints, float spacing, int steps) {
         walk(k);
         const auto t0 = std::chrono::steady_clock::now();
         s.world->Step(0.02f);
-        c.ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        c.steps.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        c.ms += c.steps.ms.back();
         c.contactMs += s.world->stats().contactSeconds * 1000.0;
         c.pairs += s.world->stats().touchingPairs;
         c.syncMs += (s.world->stats().syncSeconds + s.world->stats().writeBackSeconds) * 1000.0;
@@ -176,8 +178,8 @@ int main(int argc, char** argv) {
         jointed[i] = c.ms;
         if (counts[i] == 240) PrintFigure("transform sync in and out / step, 240 ragdolls", c.syncMs / c.ms, "");
         loose[i] = RagdollSteps(counts[i], false, 1.5f, steps).ms;
-        PrintFigure("physics step, " + std::to_string(counts[i]) + " ragdolls (15 bodies, 14 driven joints)",
-                    jointed[i], "ms");
+        PrintFrameFigure("physics step, " + std::to_string(counts[i]) + " ragdolls (15 bodies, 14 driven joints)",
+                         c.steps);
         PrintFigure("physics step, " + std::to_string(counts[i]) + " ragdolls' bodies held in pose without joints", loose[i], "ms");
         PrintFigure("joints' share of the step, " + std::to_string(counts[i]) + " ragdolls",
                     1.0 - loose[i] / jointed[i], "");
@@ -185,7 +187,7 @@ int main(int argc, char** argv) {
     PrintFigure("step cost per ragdoll at 240 / at 20", (jointed[3] / 240) / (jointed[0] / 20), "x");
     // Crowded so that the ragdolls touch each other.
     const StepCost touching = RagdollSteps(120, true, 0.45f, 50);
-    PrintFigure("120 touching ragdolls: step", touching.ms, "ms");
+    PrintFrameFigure("120 touching ragdolls: step", touching.steps);
     PrintFigure("120 touching ragdolls: touching pairs", touching.pairs, "");
     PrintFigure("120 touching ragdolls: contact-event extraction", touching.contactMs, "ms");
     PrintFigure("contact-event extraction / step", touching.contactMs / touching.ms, "");

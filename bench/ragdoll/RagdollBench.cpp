@@ -63,14 +63,16 @@ struct Battle {
         }
         for (int i = 0; i < 10; ++i) engine.Frame(kStep);
     }
-    // Average milliseconds of one frame that runs exactly one physics step.
+    // Average milliseconds of one frame that runs exactly one physics step (each kept in frames).
     double MsPerStep(int steps) {
         physicsMs = syncMs = simulateMs = writeBackMs = 0.0;
+        frames.ms.clear();
         double total = 0.0;
         for (int i = 0; i < steps; ++i) {
             const auto t0 = Clock::now();
             engine.Frame(kStep);
-            total += Ms(t0, Clock::now());
+            frames.ms.push_back(Ms(t0, Clock::now()));
+            total += frames.ms.back();
             const PhysicsWorld::Stats& st = world->stats();
             physicsMs += (st.syncSeconds + st.simulateSeconds + st.writeBackSeconds + st.contactSeconds + st.deliverSeconds) * 1000.0;
             syncMs += st.syncSeconds * 1000.0;
@@ -84,6 +86,7 @@ struct Battle {
         return total / steps;
     }
     double physicsMs = 0.0, syncMs = 0.0, simulateMs = 0.0, writeBackMs = 0.0;
+    FrameTimes frames;
     void Knock(int n) {
         for (int i = 0; i < n; ++i) {
             Puppet& p = *all[static_cast<size_t>(i * static_cast<int>(all.size()) / n)];
@@ -320,13 +323,16 @@ int main(int argc, char** argv) {
     double knockedSync = 0, knockedSimulate = 0, knockedWriteBack = 0;
     std::size_t awake = 0;
     std::vector<double> runRatios, runSceneRatios;  // each run's battle against its own bare runs
+    FrameTimes unhitFrames, knockedFrames;           // every frame of every run
     for (int run = 0; run < 5; ++run) {
         Battle battle(240);
         const double u = battle.MsPerStep(100);
+        unhitFrames.ms.insert(unhitFrames.ms.end(), battle.frames.ms.begin(), battle.frames.ms.end());
         if (u < unhit) unhit = u, unhitPhysics = battle.physicsMs;
         battle.Knock(40);
         battle.engine.Frame(kStep);
         const double k = battle.MsPerStep(50);  // the first second down
+        knockedFrames.ms.insert(knockedFrames.ms.end(), battle.frames.ms.begin(), battle.frames.ms.end());
         if (k < knocked) {
             knocked = k, knockedPhysics = battle.physicsMs, awake = battle.puppets->awakeCount();
             knockedSync = battle.syncMs, knockedSimulate = battle.simulateMs, knockedWriteBack = battle.writeBackMs;
@@ -347,6 +353,8 @@ int main(int argc, char** argv) {
         return v[v.size() / 2];
     };
     PrintFigure("puppets_240_unhit_ms_per_step", unhit, "ms (physics, puppets and animation; one step per frame)");
+    PrintFrameFigure("puppets_240_unhit frame, all runs", unhitFrames);
+    PrintFrameFigure("puppets_240_with_40_knocked frame, all runs", knockedFrames);
     PrintFigure("puppets_240_unhit_physics_ms_per_step", unhitPhysics, "ms (of which the physics world)");
     PrintFigure("puppets_240_with_40_knocked_ms_per_step", knocked, "ms");
     PrintFigure("puppets_240_with_40_knocked_physics_ms_per_step", knockedPhysics, "ms (of which the physics world)");

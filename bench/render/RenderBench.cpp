@@ -127,11 +127,7 @@ struct World {
     RenderSystem* rs = nullptr;
 };
 
-double MsPerFrame(World& w, int frames) {
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) w.Step();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / frames;
-}
+FrameTimes Frames(World& w, int frames) { return TimeFrames(frames, [&] { w.Step(); }); }
 
 void BM_SimulateFrame(benchmark::State& state) {
     World w(static_cast<int>(state.range(0)), false);
@@ -164,15 +160,18 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     World sim(120, false);
-    const double simMs = MsPerFrame(sim, 60);
-    PrintFigure("sim_frame_120_units", simMs, "ms");
+    const FrameTimes simT = Frames(sim, 120);
+    PrintFrameFigure("sim_frame_120_units", simT);
     if (g_window) {
         World full(120, true);
-        const double fullMs = MsPerFrame(full, 30);
-        PrintFigure("render_frame_120_units", fullMs - simMs, "ms");
-        PrintFigure("render_to_sim_ratio_120_units", (fullMs - simMs) / simMs);
+        const FrameTimes fullT = Frames(full, 60);
+        PrintFrameFigure("frame_with_render_120_units (glFinish)", fullT, "ms", 1000.0 / 60.0);
+        PrintFigure("render_frame_120_units (medians)", fullT.median() - simT.median(), "ms");
+        PrintFigure("render_to_sim_ratio_120_units (medians)", (fullT.median() - simT.median()) / simT.median());
         World big(240, true);
-        PrintFigure("frame_with_render_240_units", MsPerFrame(big, 20), "ms");
+        PrintFrameFigure("frame_with_render_240_units (glFinish)", Frames(big, 40));
+    } else {
+        PrintFigure("no GL context: render figures skipped", 0);
     }
     return 0;
 }

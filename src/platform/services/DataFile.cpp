@@ -9,7 +9,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Application.h"
+#include "platform/core/Log.h"
 
 namespace DataFile {
 bool WriteDurably(const std::string& path, const std::string& text, std::string* error) {
@@ -56,6 +59,24 @@ bool Read(const std::string& path, std::string& text, bool& exists, std::string*
     std::ostringstream s;
     s << in.rdbuf();
     text = s.str();
+    return true;
+}
+
+bool ReadJson(const std::string& path, const char* who, const std::function<void(const nlohmann::json&)>& parse) {
+    if (path.empty()) return true;
+    std::string text, error;
+    bool exists = false;
+    if (!Read(path, text, exists, &error)) {
+        if (exists) Log::Error("{}: {}; the file is left as it is and this run keeps its changes in memory", who, error);
+        return !exists;
+    }
+    try {
+        parse(nlohmann::json::parse(text));
+    } catch (const std::exception& e) {
+        Log::Error("{}: {}: /: {}; the file is left as it is and this run keeps its changes in memory", who, path,
+                   e.what());
+        return false;
+    }
     return true;
 }
 

@@ -8,25 +8,10 @@
 
 SimulatedGameServices::SimulatedGameServices(GameServicesConfig config, std::string path)
     : m_config(std::move(config)), m_path(std::move(path)) {
-    if (m_path.empty()) return;
-    std::string text, error;
-    bool exists = false;
-    if (!DataFile::Read(m_path, text, exists, &error)) {
-        if (exists) {
-            m_fileBad = true;
-            Log::Error("game services: {}; scores are kept for this run only", error);
-        }
-        return;
-    }
-    try {
-        const auto doc = nlohmann::json::parse(text);
+    m_fileBad = !DataFile::ReadJson(m_path, "game services", [this](const nlohmann::json& doc) {
         for (auto& [k, v] : doc.at("scores").items()) m_scores[k] = v.get<long long>();
         for (auto& [k, v] : doc.at("achievements").items()) m_progress[k] = v.get<double>();
-    } catch (const std::exception& e) {
-        m_fileBad = true;
-        Log::Error("game services: {}: /: {}; the file is left as it is and scores are kept for this run only", m_path,
-                   e.what());
-    }
+    });
 }
 
 void SimulatedGameServices::Authenticate(std::function<void(bool)> done) {

@@ -31,28 +31,13 @@ SimulatedStore::SimulatedStore(PurchasesConfig config, std::string path)
 std::string SimulatedStore::StoreName() const { return IsApple() ? "AppleAppStore" : "GooglePlay"; }
 
 void SimulatedStore::Load() {
-    if (m_path.empty()) return;
-    std::string text, error;
-    bool exists = false;
-    if (!DataFile::Read(m_path, text, exists, &error)) {
-        if (exists) {
-            m_fileBad = true;
-            Log::Error("purchases: {}; receipts are kept for this run only", error);
-        }
-        return;
-    }
-    try {
-        const auto doc = nlohmann::json::parse(text);
+    m_fileBad = !DataFile::ReadJson(m_path, "purchases", [this](const nlohmann::json& doc) {
         for (const auto& r : doc.at("receipts"))
             m_receipts.push_back({r.at("productId").get<std::string>(), r.at("transactionId").get<std::string>(),
                                   r.value("store", std::string()), r.value("pending", false)});
         m_nextTransaction = doc.value("nextTransaction", 1LL);
-    } catch (const std::exception& e) {
-        m_fileBad = true;
-        m_receipts.clear();
-        Log::Error("purchases: {}: /: {}; the file is left as it is and receipts are kept for this run only", m_path,
-                   e.what());
-    }
+    });
+    if (m_fileBad) m_receipts.clear();
 }
 
 void SimulatedStore::Save() {

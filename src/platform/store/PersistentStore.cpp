@@ -36,6 +36,27 @@ struct PersistentStore::Opened {
 };
 
 namespace {
+// Binds the key, and the value of an upsert (none for a delete).
+void Bind(sqlite3_stmt* st, const std::string& key, const PersistentStore::Value* v) {
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (!v) return;
+    sqlite3_bind_null(st, 3);
+    sqlite3_bind_null(st, 4);
+    sqlite3_bind_null(st, 5);
+    if (auto* i = std::get_if<int>(v)) {
+        sqlite3_bind_int(st, 2, KindInt);
+        sqlite3_bind_int64(st, 3, *i);
+    } else if (auto* f = std::get_if<float>(v)) {
+        sqlite3_bind_int(st, 2, KindFloat);
+        sqlite3_bind_double(st, 4, *f);
+    } else {
+        const auto& str = std::get<std::string>(*v);
+        sqlite3_bind_int(st, 2, KindString);
+        sqlite3_bind_text(st, 5, str.c_str(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
+    }
+}
+
 bool IsCorruption(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -282,25 +303,7 @@ bool PersistentStore::WriteBack(Db& db) {
         if (!ok) break;
         auto it = m_values.find(key);
         sqlite3_stmt* st = it == m_values.end() ? db.remove : db.upsert;
-        sqlite3_reset(st);
-        sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (it != m_values.end()) {
-            sqlite3_bind_null(st, 3);
-            sqlite3_bind_null(st, 4);
-            sqlite3_bind_null(st, 5);
-            const Value& v = it->second;
-            if (auto* i = std::get_if<int>(&v)) {
-                sqlite3_bind_int(st, 2, KindInt);
-                sqlite3_bind_int64(st, 3, *i);
-            } else if (auto* f = std::get_if<float>(&v)) {
-                sqlite3_bind_int(st, 2, KindFloat);
-                sqlite3_bind_double(st, 4, *f);
-            } else {
-                const auto& str = std::get<std::string>(v);
-                sqlite3_bind_int(st, 2, KindString);
-                sqlite3_bind_text(st, 5, str.c_str(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
-            }
-        }
+        Bind(st, key, it == m_values.end() ? nullptr : &it->second);
         ok = sqlite3_step(st) == SQLITE_DONE;
         sqlite3_reset(st);
     }
@@ -335,22 +338,7 @@ void PersistentStore::Write(const std::string& key, const Value& v) {
         return;
     }
     sqlite3_stmt* st = m_db->upsert;
-    sqlite3_reset(st);
-    sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_null(st, 3);
-    sqlite3_bind_null(st, 4);
-    sqlite3_bind_null(st, 5);
-    if (auto* i = std::get_if<int>(&v)) {
-        sqlite3_bind_int(st, 2, KindInt);
-        sqlite3_bind_int64(st, 3, *i);
-    } else if (auto* f = std::get_if<float>(&v)) {
-        sqlite3_bind_int(st, 2, KindFloat);
-        sqlite3_bind_double(st, 4, *f);
-    } else {
-        const auto& str = std::get<std::string>(v);
-        sqlite3_bind_int(st, 2, KindString);
-        sqlite3_bind_text(st, 5, str.c_str(), static_cast<int>(str.size()), SQLITE_TRANSIENT);
-    }
+    Bind(st, key, &v);
     const bool ok = sqlite3_step(st) == SQLITE_DONE;
     const std::string why = ok ? "" : std::string("write of '") + key + "' failed: " + sqlite3_errmsg(m_db->db);
     sqlite3_reset(st);
