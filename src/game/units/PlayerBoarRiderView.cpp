@@ -12,7 +12,7 @@
 #include "platform/render/ParticleSystem.h"
 
 void PlayerBoarRiderView::Awake() {
-    SpecialApproach::Awake();
+    ChargerApproach::Awake();
     RegisterMessage("OnDead", [this] { OnDead(); });
 }
 
@@ -50,7 +50,7 @@ void PlayerBoarRiderView::Update() {
         Dust(false);
         return;
     }
-    SpecialApproach::Update();
+    ChargerApproach::Update();
 }
 
 void PlayerBoarRiderView::ApproachStep(const Vector3& target) {

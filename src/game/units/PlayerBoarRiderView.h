@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "game/units/SpecialApproach.h"
+#include "game/units/ChargerApproach.h"
 #include "platform/core/Event.h"
 
 class Animator;
@@ -12,7 +12,7 @@ class ParticleSystem;
 // the last stretch (within minDistanceToAttack), and strikes within
 // minDistanceToHit at random intervals; the impact is the boar clip's
 // "HitNow" (BoarRiderView).
-class PlayerBoarRiderView : public SpecialApproach {
+class PlayerBoarRiderView : public ChargerApproach {
 public:
     static constexpr float kRideSpeed = 4.5f;
 

@@ -10,7 +10,7 @@
 #include "platform/render/ParticleSystem.h"
 
 void PlayerBombCarrierView::Awake() {
-    SpecialApproach::Awake();
+    ChargerApproach::Awake();
     RegisterMessage("OnDead", [this] { OnDead(); });
 }
 

@@ -1,11 +1,11 @@
 #pragma once
-#include "game/units/SpecialApproach.h"
+#include "game/units/ChargerApproach.h"
 
 class ParticleSystem;
 
 // The bomb carrier walks up to its target with a lit bomb and, once within
 // minDistanceToAttack and on its feet, blows itself up (BombCarrierView).
-class PlayerBombCarrierView : public SpecialApproach {
+class PlayerBombCarrierView : public ChargerApproach {
 public:
     Ref<ParticleSystem> carrierBombParticle;  // the burning fuse
     Ref<GameObject> carrierBomb;

@@ -9,7 +9,7 @@ class Transform;
 // What the bomb carrier and the boar rider share: every frame, unless dead or
 // not attacking, an approach step toward the wall point (a player unit once
 // only wall troops remain) and then toward the engaged opponent's body.
-class SpecialApproach : public Component {
+class ChargerApproach : public Component {
 public:
     Ref<PlayerView> playerView;
     float minDistanceToAttack = 3.f;

@@ -1,4 +1,4 @@
-#include "game/units/SpecialApproach.h"
+#include "game/units/ChargerApproach.h"
 
 #include "game/combat/AnimHashs.h"
 #include "game/combat/PlayerView.h"
@@ -7,11 +7,11 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 
-void SpecialApproach::Awake() {
+void ChargerApproach::Awake() {
     if (!playerView) playerView = GetComponent<PlayerView>();
 }
 
-void SpecialApproach::Update() {
+void ChargerApproach::Update() {
     PlayerView* pv = playerView.get();
     if (!pv || pv->isDead || !pv->isToAttack) return;
     if (pv->self && UnitLink::OnlyWallTroopsRemainning()) {
@@ -25,14 +25,14 @@ void SpecialApproach::Update() {
     if (target && !target->isDead) ApproachStep(target->RootPosition());
 }
 
-void SpecialApproach::WalkTo(const Vector3& target) {
+void ChargerApproach::WalkTo(const Vector3& target) {
     PlayerView& pv = *playerView;
     pv.SetAgentEnabled(true);
     pv.UpdateDestination(target);
     if (Animator* a = pv.anim.get()) a->SetBool(AnimHashs::WalkHash, true);
 }
 
-void SpecialApproach::StandStill() {
+void ChargerApproach::StandStill() {
     PlayerView& pv = *playerView;
     pv.SetAgentEnabled(false);
     pv.UpdateDestination(pv.RootPosition());
