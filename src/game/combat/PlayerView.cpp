@@ -83,6 +83,21 @@ Transform* PlayerView::GetRootTransform() const {
 
 Vector3 PlayerView::RootPosition() const { return GetRootTransform()->position(); }
 
+void PlayerView::ForEachStrikePoint(const std::function<void(const Vector3&)>& strike) {
+    if (isDead || !isToAttack) return;
+    Controller* c = Controller::self();
+    PlayerController* pc = c ? c->playerController() : nullptr;
+    if (self && pc && pc->OnlyWallTroopsRemainning()) {
+        WallView* w = engagedWithWall.get();
+        GameObject* p = engagedWallPoint.get();
+        if (!w || w->isBroken || !p) return;
+        strike(p->transform().position());
+    }
+    PlayerView* t = engagedWithPlayer.get();
+    if (!t || t->isDead) return;
+    strike(t->RootPosition());
+}
+
 void PlayerView::Start() {
     if (GameObject* h = holder1.get()) holder1InitialPosition = h->transform().localPosition();
     if (GameObject* h = holder2.get()) holder2InitialPosition = h->transform().localPosition();

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -118,6 +119,11 @@ public:
     // The transform that stands for the body: the spine's body (joint rig) or the puppet's target root.
     Transform* GetRootTransform() const;
     Vector3 RootPosition() const;
+    // The points a melee attacker strikes at this frame, unless dead or not
+    // attacking: the engaged wall point once only wall troops remain (a
+    // player's unit; a broken or missing wall means no strike at all), then
+    // the engaged living opponent's body.
+    void ForEachStrikePoint(const std::function<void(const Vector3&)>& strike);
     void AttackAnimation();
     void AttackWithForce(float forceAmount);
     void RagdollKinematicStatus(bool status);

@@ -41,19 +41,7 @@ void PlayerWeaponView::UpdateAttackInterval() {
 }
 
 void PlayerWeaponView::Update() {
-    PlayerView* pv = playerView.get();
-    if (!pv || pv->isDead || !pv->isToAttack) return;
-    Controller* c = Controller::self();
-    PlayerController* pc = c ? c->playerController() : nullptr;
-    if (pv->self && pc && pc->OnlyWallTroopsRemainning()) {
-        WallView* w = pv->engagedWithWall.get();
-        GameObject* p = pv->engagedWallPoint.get();
-        if (!w || w->isBroken || !p) return;
-        CalculateAttack(p->transform().position());
-    }
-    PlayerView* t = pv->engagedWithPlayer.get();
-    if (!t || t->isDead) return;
-    CalculateAttack(t->RootPosition());
+    if (PlayerView* pv = playerView.get()) pv->ForEachStrikePoint([this](const Vector3& p) { CalculateAttack(p); });
 }
 
 void PlayerWeaponView::CalculateAttack(const Vector3& target) {
