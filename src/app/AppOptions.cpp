@@ -128,7 +128,7 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
         helpText = app.help();
         return std::nullopt;
     } catch (const CLI::ParseError& e) {
-        error = e.what();
+        error = CutText(e.what(), 300);
         return std::nullopt;
     }
     if (!size.empty()) {

@@ -109,6 +109,7 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
         const std::string line = Trim(StripComment(raw));
         if (line.empty()) continue;
         const std::vector<std::string> w = Words(line);
+        if (w.empty()) continue;  // only blanks Trim does not know (\v, \f)
         const std::string& cmd = w[0];
         ScriptCommand c;
         c.line = lineNo;

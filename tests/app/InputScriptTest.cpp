@@ -97,6 +97,10 @@ TEST(InputScriptParse, LimitsOfTheRunAndOfNamesAreCheckedAtParseTime) {
     EXPECT_FALSE(InputScript::Parse(std::string(900, 'q') + "\n", "long.ink", s, errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_LT(errors[0].Describe().size(), 260u) << errors[0].Describe();
+    // A line of vertical tabs and form feeds is blank (it was read past the end of its words).
+    errors.clear();
+    EXPECT_TRUE(InputScript::Parse("wait 1\n\v\f \v\nwait 2\n", "blank.ink", s, errors));
+    EXPECT_EQ(s.commands().size(), 2u);
     // Without --frames the run lasts half an hour of frames.
     errors.clear();
     EXPECT_TRUE(InputScript::Parse("wait 1800\nwait-until battle 1800\n", "ok.ink", s, errors)) << errors[0].Describe();

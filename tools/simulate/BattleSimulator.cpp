@@ -129,9 +129,12 @@ struct Simulator::Impl {
     }
     ~Impl() { Prefs::Bind(nullptr); }
 
+    const std::function<void()>* onFrame = nullptr;
+
     void Frame() {
         systems.catalogue->WaitForAll();
         engine.Frame(kFrame);
+        if (onFrame && *onFrame) (*onFrame)();
     }
     bool FramesUntil(const std::function<bool()>& done, float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
@@ -175,7 +178,7 @@ struct Simulator::Impl {
     }
 };
 
-Simulator::Simulator(const std::string& contentDir) : m(std::make_unique<Impl>(contentDir)) {}
+Simulator::Simulator(const std::string& contentDir) : m(std::make_unique<Impl>(contentDir)) { m->onFrame = &onFrame; }
 Simulator::~Simulator() = default;
 
 int Simulator::levelCount() const { return static_cast<int>(m->index.levels.size()); }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,8 @@ public:
     std::string levelName(int index) const;
     // Plays one battle of the level at that index with the strategy and seed.
     Outcome Play(int levelIndex, const Strategy& strategy, std::uint32_t seed, float timeLimit = 180.f);
+    // Called after every frame (a soak's watchdog).
+    std::function<void()> onFrame;
 
 private:
     struct Impl;

@@ -68,14 +68,19 @@ LoadResult AssetCatalogue::Read(const AssetReference& ref, const std::string& ex
         r.errors.push_back(FileError(file, std::move(reason)));
         return r;
     }
+    return LoadFromText(ref, text, expectedKind);
+}
+
+LoadResult AssetCatalogue::LoadFromText(const AssetReference& ref, const std::string& text,
+                                        const std::string& expectedKind) const {
+    LoadResult r;
+    const std::string& file = ref.key;
     nlohmann::json doc;
     ContentError parseError{file, "/", {}};
     if (!ContentFile::Parse(text, doc, parseError)) {
         r.errors.push_back(std::move(parseError));
         return r;
     }
-    text = std::string();
-
     ContentValidator v(file);
     if (!doc.is_object()) {
         v.Error("/", "a content file must hold one JSON object, found " + JsonTypeName(doc));

@@ -89,6 +89,10 @@ public:
 
     // Reads, parses and validates now, on this thread; nothing is cached.
     LoadResult LoadNow(const AssetReference& ref, const std::string& expectedKind = {}) const;
+    // Parses and validates a file's text as if read for ref (tools, fuzzing).
+    // May throw on what LoadNow turns into errors.
+    LoadResult LoadFromText(const AssetReference& ref, const std::string& text,
+                            const std::string& expectedKind = {}) const;
 
     // Main thread: delivers finished requests; returns how many completed.
     int DeliverCompletions();

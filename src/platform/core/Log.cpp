@@ -63,7 +63,8 @@ bool ParseLevel(const std::string& name, Level& out) {
     if (name == "debug" || name == "trace") out = Level::Debug;
     else if (name == "info") out = Level::Info;
     else if (name == "warn" || name == "warning") out = Level::Warn;
-    else if (name == "error" || name == "off") out = Level::Error;
+    else if (name == "error") out = Level::Error;
+    else if (name == "off") out = Level::Off;
     else return false;
     return true;
 }

@@ -9,7 +9,7 @@
 // Plain text log lines. The app decides where they go (stderr, a file);
 // tests may listen to them.
 namespace Log {
-enum class Level { Debug, Info, Warn, Error };
+enum class Level { Debug, Info, Warn, Error, Off };
 
 void Write(Level level, const std::string& line);
 void SetLevel(Level level);

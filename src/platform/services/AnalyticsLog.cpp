@@ -34,7 +34,10 @@ AnalyticsLog::~AnalyticsLog() {
 
 void AnalyticsLog::Append(const std::string& service, const std::string& name, const AnalyticsParams& params) {
     nlohmann::ordered_json p = nlohmann::ordered_json::object();
-    for (const auto& [k, v] : params.items()) std::visit([&p, &k](const auto& x) { p[k] = x; }, v);
+    for (const auto& item : params.items()) {
+        const auto& key = item.first;  // a named variable: clang 14 cannot capture structured bindings
+        std::visit([&p, &key](const auto& x) { p[key] = x; }, item.second);
+    }
     nlohmann::ordered_json line = {{"time", UtcTime(WallClock::Now())}, {"service", service}, {"name", name}, {"params", p}};
     if (m_pending.size() >= kMaxWaiting) m_pending.erase(m_pending.begin());
     m_pending.push_back(line.dump() + "\n");

@@ -6,13 +6,12 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/SmallFile.h"
 
 namespace DataFile {
 bool WriteDurably(const std::string& path, const std::string& text, std::string* error) {
@@ -51,15 +50,10 @@ bool Read(const std::string& path, std::string& text, bool& exists, std::string*
     std::error_code ec;
     exists = std::filesystem::exists(path, ec);
     if (!exists) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
+    std::string reason;
+    if (SmallFile::Read(path, kMaxBytes, text, reason)) return true;
+    if (error) *error = reason;
+    return false;
 }
 
 bool ReadJson(const std::string& path, const char* who, const std::function<void(const nlohmann::json&)>& parse) {

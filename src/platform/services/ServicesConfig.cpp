@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/MessageText.h"
+#include "platform/services/DataFile.h"
 #include "platform/services/WallClock.h"
 
 using nlohmann::json;
@@ -248,8 +250,8 @@ bool ParseServicesConfig(const std::string& text, const std::string& fileName, S
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        r.Fail("", std::string("not valid JSON: ") + e.what());
+    } catch (const json::exception& e) {  // a syntax error, or a number too large (1e400)
+        r.Fail("", "not valid JSON: " + CutText(e.what(), 200));
         out = ServicesConfig{};
         return false;
     }
@@ -304,12 +306,12 @@ bool LoadServicesConfig(const std::string& path, bool required, ServicesConfig& 
     out = ServicesConfig{};
     std::error_code ec;
     if (!required && !std::filesystem::exists(path, ec)) return true;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(path + ": /: cannot open the file");
+    std::string text;
+    bool exists = false;
+    std::string reason;
+    if (!DataFile::Read(path, text, exists, &reason)) {
+        errors.push_back(path + ": /: " + (exists ? reason : std::string("cannot open the file")));
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseServicesConfig(text.str(), path, out, errors);
+    return ParseServicesConfig(text, path, out, errors);
 }

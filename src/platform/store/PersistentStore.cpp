@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -83,18 +84,26 @@ const char* PersistentStore::ModeName(Mode m) {
 }
 
 PersistentStore::Opened PersistentStore::OpenFile(const std::string& path) const {
-    Opened out;
     auto db = std::make_unique<Db>();
-    auto note = [&](const std::string& what, int rc) {
-        out.reason = what + ": " + (db->db ? sqlite3_errmsg(db->db) : sqlite3_errstr(rc));
-        out.corrupt = IsCorruption(rc);
-    };
-    int rc = sqlite3_open_v2(path.c_str(), &db->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             m_vfs.empty() ? nullptr : m_vfs.c_str());
+    const int rc = sqlite3_open_v2(path.c_str(), &db->db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   m_vfs.empty() ? nullptr : m_vfs.c_str());
     if (rc != SQLITE_OK) {
-        note("cannot open", rc);
+        Opened out;
+        out.reason = std::string("cannot open: ") + (db->db ? sqlite3_errmsg(db->db) : sqlite3_errstr(rc));
+        out.corrupt = IsCorruption(rc);
         return out;
     }
+    return Examine(std::move(db));
+}
+
+PersistentStore::Opened PersistentStore::Examine(std::unique_ptr<Db> db) {
+    Opened out;
+    auto note = [&](const std::string& what, int rc) {
+        out.reason = what + ": " + sqlite3_errmsg(db->db);
+        out.corrupt = IsCorruption(rc);
+    };
+    int rc = SQLITE_OK;
     sqlite3_extended_result_codes(db->db, 1);
     // Short: a lock held by another process must not stall the start.
     sqlite3_busy_timeout(db->db, 200);
@@ -208,6 +217,41 @@ PersistentStore::Opened PersistentStore::OpenFile(const std::string& path) const
     sqlite3_busy_timeout(db->db, 2000);
     out.db = std::move(db);
     return out;
+}
+
+bool PersistentStore::OpenImage(const void* bytes, std::size_t size) {
+    Close();
+    m_values.clear();
+    m_reported.clear();
+    m_dirty.clear();
+    m_dirtyAll = false;
+    m_path.clear();
+    m_problem.clear();
+    m_setAside.clear();
+    auto db = std::make_unique<Db>();
+    int rc = sqlite3_open_v2(":memory:", &db->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(size ? size : 1));
+    Opened o;
+    if (rc != SQLITE_OK || !copy) {
+        sqlite3_free(copy);
+        o.reason = rc != SQLITE_OK ? sqlite3_errstr(rc) : "cannot allocate";
+    } else {
+        if (size) std::memcpy(copy, bytes, size);
+        // SQLite owns the copy from here, whatever the outcome.
+        rc = sqlite3_deserialize(db->db, "main", copy, static_cast<sqlite3_int64>(size),
+                                 static_cast<sqlite3_int64>(size),
+                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+        if (rc == SQLITE_OK) o = Examine(std::move(db));
+        else o.reason = std::string("cannot load the image: ") + sqlite3_errstr(rc);
+    }
+    // Like a file: what could be read is kept, a damaged image gives defaults.
+    m_values = std::move(o.values);
+    if (o.db) {
+        m_db = std::move(o.db);
+        return true;
+    }
+    m_problem = "store image of " + std::to_string(size) + " bytes cannot be used (" + o.reason + ")";
+    return false;
 }
 
 void PersistentStore::SetAside(const std::string& reason) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -37,6 +38,10 @@ public:
     // wrong; problem() then says what, with the path and SQLite's message.
     // vfs: an SQLite VFS by name (tests inject faults with one).
     bool Open(const std::string& path, const char* vfs = nullptr);
+    // Reads a store file's bytes from memory as Open reads the file; writes
+    // then go to that memory (mode Memory). False with problem() when they are
+    // not a usable store (tools, fuzzing).
+    bool OpenImage(const void* bytes, std::size_t size);
     void Close();
     bool isOpen() const;
     Mode mode() const { return m_mode; }
@@ -87,6 +92,8 @@ private:
     struct Db;
     struct Opened;
     Opened OpenFile(const std::string& path) const;
+    // Checks and reads an open connection, then makes sure it can be written.
+    static Opened Examine(std::unique_ptr<Db> db);
     void SetAside(const std::string& reason);
     void Write(const std::string& key, const Value& v);
     std::string Describe(const std::string& key) const;

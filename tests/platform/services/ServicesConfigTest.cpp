@@ -36,6 +36,7 @@ TEST(ServicesConfig, ProblemsNameFileAndKeyAndLeaveTheDefaults) {
     const std::pair<const char*, const char*> cases[] = {
         {"{\"ads\": {", "s.json: /: not valid JSON"},
         {"[]", "s.json: /: expected an object"},
+        {R"({"ads": {"fillRate": 1e400}})", "s.json: /: not valid JSON"},  // once an uncaught exception
         {R"({"adz": {}})", "s.json: /adz: unknown service (known: app, ads"},
         {R"({"ads": {"fill": 1}})", "s.json: /ads/fill: unknown key"},
         {R"({"ads": {"rewarded": {"fillRate": 2}}})", "s.json: /ads/rewarded/fillRate: expected a number from 0 to 1"},
