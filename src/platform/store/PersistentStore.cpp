@@ -237,6 +237,10 @@ bool PersistentStore::OpenImage(const void* bytes, std::size_t size) {
         o.reason = rc != SQLITE_OK ? sqlite3_errstr(rc) : "cannot allocate";
     } else {
         if (size) std::memcpy(copy, bytes, size);
+        // The game's files are in WAL mode, which memory cannot open: read such
+        // an image as the same file in rollback mode (header bytes 18 and 19).
+        if (size >= 20 && std::memcmp(copy, "SQLite format 3", 16) == 0 && copy[18] == 2 && copy[19] == 2)
+            copy[18] = copy[19] = 1;
         // SQLite owns the copy from here, whatever the outcome.
         rc = sqlite3_deserialize(db->db, "main", copy, static_cast<sqlite3_int64>(size),
                                  static_cast<sqlite3_int64>(size),

@@ -94,6 +94,36 @@ TEST_F(Store, CorruptFileIsKeptAsideAndGameStartsWithDefaults) {
     EXPECT_EQ(again.GetInt("key_level"), 2);
 }
 
+TEST_F(Store, AnImageInMemoryReadsLikeItsFileAndRefusesGarbage) {
+    {
+        PersistentStore s;
+        ASSERT_TRUE(s.Open(path)) << s.problem();
+        s.SetInt("key_level", 12);
+        s.SetString("DAILY_RATE_TIME", "2024_3_7_9_5_0");
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    PersistentStore image;
+    ASSERT_TRUE(image.OpenImage(bytes.data(), bytes.size())) << image.problem();
+    EXPECT_EQ(image.GetInt("key_level"), 12);
+    EXPECT_EQ(image.GetString("DAILY_RATE_TIME"), "2024_3_7_9_5_0");
+    image.SetInt("key_level", 13);
+    EXPECT_EQ(image.GetInt("key_level"), 13);
+    PersistentStore file;
+    ASSERT_TRUE(file.Open(path));
+    EXPECT_EQ(file.GetInt("key_level"), 12) << "an image's writes stay in memory";
+
+    const std::string garbage = "SQLite format 3" + std::string(200, '\x7f');
+    for (const std::string& bad : {std::string(), garbage, bytes.substr(0, bytes.size() / 2)}) {
+        PersistentStore s;
+        s.OpenImage(bad.data(), bad.size());
+        if (!s.isOpen()) EXPECT_NE(s.problem().find("store image"), std::string::npos) << s.problem();
+    }
+    PersistentStore refused;
+    EXPECT_FALSE(refused.OpenImage(garbage.data(), garbage.size()));
+    EXPECT_EQ(refused.size(), 0u);
+}
+
 TEST_F(Store, KillDuringWritesLosesNoCommittedValue) {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
