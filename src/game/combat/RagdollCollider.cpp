@@ -2,6 +2,7 @@
 
 #include "game/combat/PlayerView.h"
 #include "game/flow/Layers.h"
+#include "game/services/SoundManager.h"
 #include "platform/core/Coroutine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
@@ -28,5 +29,6 @@ void RagdollCollider::OnCollisionEnter(Collision& collision) {
         co_await WaitForSeconds{kCoolDown};
         if (RagdollCollider* c = me.get()) c->isHit = false;
     }(Ref<RagdollCollider>(this)));
+    SoundManager::PlaySound(victim->gameObject(), SoundManager::Sfx::Hit);
     victim->ReduceLife(reduceLifeValue);
 }

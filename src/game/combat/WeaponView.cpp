@@ -6,6 +6,7 @@
 #include "game/combat/RagdollCollider.h"
 #include "game/combat/WallView.h"
 #include "game/flow/Layers.h"
+#include "game/services/SoundManager.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Coroutine.h"
 #include "platform/core/GameObject.h"
@@ -47,6 +48,7 @@ void WeaponView::Hit(Collider& other) {
             if (PlayerAnimEvent* e = attacker->playerAnimEvent.get()) e->SetToNotHitting();
         }
         StartCoolDown();
+        SoundManager::PlaySound(victim->gameObject(), SoundManager::Sfx::Hit);
         victim->ReduceLife(attacker->damagePower);
         return;
     }

@@ -12,7 +12,10 @@
 #include "game/flow/Navigation.h"
 #include "game/flow/Scenes.h"
 #include "game/flow/Wait.h"
+#include "game/services/AdService.h"
+#include "game/services/AnalyticsService.h"
 #include "game/ui/UIController.h"
+#include "platform/services/WallClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -31,11 +34,12 @@ void GameController::DoReset() {
     GlobalData::isInGamePlay = false;
     GlobalData::isInGameOver = false;
     if (UIController* ui = Ui()) ui->LoadMenuUI();
+    if (AdService* ads = AdService::Instance()) ads->interstitialShown = false;
     OnPhaseChanged.Raise();
 }
 
 void GameController::DoPlay() {
-    const DateTime now = std::chrono::system_clock::now();
+    const DateTime now = WallClock::Now();
     levelTime = now;
     drawingStageTime = now;
     GlobalData::isInPreGame = true;
@@ -77,6 +81,7 @@ void GameController::DoReplay() {
 }
 
 void GameController::DoRevive() {
+    AnalyticsService::ReportToFacebook("revival_scene");
     GlobalData::isInPause = false;
     GlobalData::isReviveTaken = true;
     Time::SetTimeScale(1.f);
@@ -84,7 +89,7 @@ void GameController::DoRevive() {
 }
 
 int GameController::GetTimeInSecounds(DateTime dateTime) {
-    return GetTimeInSecounds(dateTime, std::chrono::system_clock::now());
+    return GetTimeInSecounds(dateTime, WallClock::Now());
 }
 
 int GameController::GetTimeInSecounds(DateTime dateTime, DateTime now) {

@@ -12,7 +12,10 @@
 #include "game/flow/GameController.h"
 #include "game/flow/NotifyOnDestroy.h"
 #include "game/level/LevelView.h"
+#include "game/draw/DrawController.h"
+#include "game/services/AnalyticsService.h"
 #include "platform/core/Engine.h"
+#include "platform/services/WallClock.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -23,6 +26,7 @@ void LevelController::OnEnable() {
     Listen(AddressableController::OnPlayersDoneLoaded, [this] { PlayersDoneLoading(); });
     Listen(AddressableController::OnWallsDoneLoaded, [this] { WallsDoneLoading(); });
     Listen(BattleController::OnBattleStart, [this] { OnBattleStart(); });
+    Listen(BattleController::OnBattleOver, [this] { OnBattleOver(); });
 }
 
 // A negative index reads as the first level; no player reaches the top.
@@ -106,12 +110,35 @@ void LevelController::Remove(const AssetReference&, NotifyOnDestroy& obj) {
 
 void LevelController::OnBattleStart() {
     if (Controller* c = Controller::self()) {
-        if (GameController* gc = c->gameController()) gc->gamePlayStageTime = std::chrono::system_clock::now();
+        if (GameController* gc = c->gameController()) gc->gamePlayStageTime = WallClock::Now();
         if (PlayerController* pc = c->playerController()) {
             playersBeforeGame = static_cast<int>(pc->selfPlayers.size());
             opponentPlayersBeforeGame = static_cast<int>(pc->opponentPlayerViews.size());
         }
     }
+    ReportDrawingStageFinish("done");
+    AnalyticsService::StageStart(currentLevelName, isPlayingRandomLevel, 2, "gameplay");
+}
+
+void LevelController::ReportDrawingStageFinish(const std::string& result) const {
+    Controller* c = Controller::self();
+    GameController* gc = c ? c->gameController() : nullptr;
+    DrawController* draw = c ? c->drawController() : nullptr;
+    const int progress = draw ? CalculateDrawingStageProgress(draw->totalInkUsed, draw->totalAvailableInk) : 0;
+    AnalyticsService::StageFinish(currentLevelName, isPlayingRandomLevel, 1, "drawing", result,
+                                  gc ? GameController::GetTimeInSecounds(gc->drawingStageTime) : 0, progress);
+}
+
+void LevelController::OnBattleOver() {
+    Controller* c = Controller::self();
+    GameController* gc = c ? c->gameController() : nullptr;
+    BattleController* bc = c ? c->battleController() : nullptr;
+    PlayerController* pc = c ? c->playerController() : nullptr;
+    const int opponentsNow = pc ? static_cast<int>(pc->opponentPlayerViews.size()) : 0;
+    AnalyticsService::StageFinish(currentLevelName, isPlayingRandomLevel, 2, "gameplay",
+                                  bc && bc->playerVictoryStatus ? "win" : "lose",
+                                  gc ? GameController::GetTimeInSecounds(gc->gamePlayStageTime) : 0,
+                                  CalculateLevelProgress(opponentsNow));
 }
 
 int LevelController::LevelStar(int playersNow, int playersBefore) {

@@ -55,8 +55,13 @@ public:
     // Percentage of the drawing budget used.
     static int CalculateDrawingStageProgress(int used, int available);
 
-    // Battle start: records the army sizes from the rosters.
+    // Battle start: records the army sizes from the rosters, ends the drawing
+    // stage and starts the battle stage for analytics.
     void OnBattleStart();
+    // Battle over: the battle stage's analytics.
+    void OnBattleOver();
+    // The drawing stage ends ("done" at Go, "leave" on Home): its analytics.
+    void ReportDrawingStageFinish(const std::string& result) const;
 
     // Loading gate handlers.
     void PlayersDoneLoading();

@@ -12,6 +12,7 @@
 #include "game/scene/GameCanvasBuilder.h"
 #include "game/scene/PopUpBuilder.h"
 #include "game/services/AdService.h"
+#include "game/services/AnalyticsService.h"
 #include "game/scene/ShopBuilder.h"
 #include "platform/render/Camera.h"
 
@@ -41,6 +42,7 @@ void GamePlayScene::BuildNavigator(Scene& scene) {
     GameCanvasBuilder::StyleLoadingCover(nav, canvas, panel);
     canvas.SetActive(false);
     // The services that serve the whole run ride along.
+    scene.CreateGameObject("AnalyticsService", &root.transform()).AddComponent<AnalyticsService>();
     scene.CreateGameObject("AdService", &root.transform()).AddComponent<AdService>();
     root.SetActive(true);
 }

@@ -4,22 +4,36 @@
 
 #include "platform/core/Component.h"
 
-struct AdInfo;
-struct AdError;
-struct AdReward;
+class Text;
 
-// The game's one gateway to the ad-mediation SDK. This holds its rewarded
-// side: one rewarded video kept loaded (reloaded after every show, failed
-// loads retried after 2, 4, 8, 16, 32, then 64 s), shown on request with the
-// outcome reported to the caller. It lives on an object kept across loads.
+// The game's one gateway to the ad-mediation SDK: one interstitial and one
+// rewarded video kept loaded (reloaded after every show, failed loads retried
+// after 2, 4, 8, 16, 32, then 64 s), rewarded videos shown on request with
+// the outcome reported to the caller, interstitials only on leaving the
+// result screen and only after more than 30 s of game time since the last
+// full-screen ad, none at all for players who bought ad removal. It lives on
+// an object kept across loads; the copy each reload builds stays idle.
+// Every pacing decision and retry also goes to ads.jsonl in the data folder.
 class AdService : public Component {
 public:
+    static constexpr const char* kJournal = "ads.jsonl";
+    static constexpr float kInterstitialPacingSeconds = 30.f;
+    static constexpr const char* kRemoveInterstitialSuffix = ".removingintersitial";
+
     static AdService* Instance() { return s_instance.get(); }
 
     bool enable = true;
-    std::string rewardedAdUnitId;
+    bool debug = false;
+    Ref<GameObject> debugCanvas;
+    Ref<Text> debugText;
+    // Set when this service asked for an interstitial; cleared when it is
+    // displayed and at every scene start.
+    bool interstitialShown = false;
+    std::string interstitialAdUnitId, rewardedAdUnitId, bannerAdUnitId;
+    int interstitialRetryAttempt = 0;
     int rewardRetryAttempt = 0;
-    // Game time since the last full-screen ad; survives scene reloads.
+    bool bannerShowing = false;
+    // Game time (scaled) since the last full-screen ad; survives scene reloads.
     static inline float timeCounterForInterstitial = 0.f;
 
     // A video that ends with no reward counts as closed once this much real
@@ -27,12 +41,12 @@ public:
     static constexpr float kRewardGraceSeconds = 0.5f;
 
     void Awake() override;
-    void OnEnable() override;
     void Start() override;
     void Update() override;
 
-    // Sets the SDK up (again after the store is ready); nothing when disabled.
+    // Sets the SDK up once per run; the store's second call finds it done.
     void Init();
+    bool initialised() const { return m_initGeneration >= 0; }
     // enable, a rewarded id and a rewarded ad ready.
     static bool IsVideoAvailable();
     // Shows the rewarded video: isRewarded(true) when the reward is earned,
@@ -40,22 +54,40 @@ public:
     // no video is ready. A video closed without the reward calls neither;
     // onClosed (when given) learns of it from the network's hidden notice.
     void ShowVideoAd(std::function<void(bool)> isRewarded, std::function<void()> onClosed = {});
-    void LoadRewardedAd();
     bool isRewardPending() const { return static_cast<bool>(m_isRewarded); }
 
+    bool IsInterstitialAvailable() const;
+    // Next and Retry of the result screen: an interstitial when paced and ready.
+    void CheckToShowInterstitialAd();
+    void ShowInterstitialAd();
+
+    static void ShowBanner();
+    static void HideBanner();
+    // Hides the banner for owners of the interstitial-removal product.
+    static void CheckToRemoveInterstitialAd();
+    static bool IsInterstitialRemovalOwned();
+
+    void LoadInterstitial();
+    void LoadRewardedAd();
+    // 2^min(6, attempt) seconds.
+    static float RetryDelay(int attempt);
+
 private:
+    void Register();
     void OnSdkInitialized();
-    void OnRewardedLoaded(const std::string& id);
-    void OnRewardedLoadFailed(const std::string& id);
-    void OnRewardedHidden(const std::string& id);
-    void OnRewardedDisplayFailed(const std::string& id);
-    void OnRewardReceived(const std::string& id);
-    Coroutine RetryLoad(float seconds);
+    void OnInterstitialLoadFailed();
+    void OnInterstitialDisplayed();
+    void OnRewardedLoadFailed();
+    void OnRewardedHidden();
+    void OnRewardedDisplayFailed();
+    void OnRewardReceived();
+    Coroutine RetryLoad(bool rewarded, float seconds);
     void ClearPending();
+    static void Journal(const std::string& name, const std::string& result);
 
     static inline Ref<AdService> s_instance;
     std::function<void(bool)> m_isRewarded;
     std::function<void()> m_onClosed;
     double m_hiddenAt = -1.0;  // real time of the pending video's hidden notice
-    bool m_listening = false;
+    int m_initGeneration = -1;  // the services' install the SDK was set up on
 };

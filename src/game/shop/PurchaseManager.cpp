@@ -69,10 +69,12 @@ void PurchaseManager::StoreInitialized() {
     ListenToPurchases();
     GiveDefaultItem();
     if (AdService* ads = AdService::Instance()) ads->Init();
+    AdService::CheckToRemoveInterstitialAd();
     CheckIfCanBuyUnits();
 }
 
 void PurchaseManager::PurchaseCompleted() {
+    AdService::CheckToRemoveInterstitialAd();
     OnCurrencyBalanceChanged.Raise();
     CheckIfCanBuyUnits();
 }

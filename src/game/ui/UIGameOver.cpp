@@ -14,6 +14,8 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/Navigation.h"
 #include "game/flow/Wait.h"
+#include "game/flow/GameController.h"
+#include "game/services/AdService.h"
 #include "game/services/AnalyticsService.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
@@ -261,6 +263,8 @@ void UIGameOver::NextButtonAction() {
     SetActive(inputBlockPanel, true);
     SoundManager::PlayButtonSound();
     VibrationManager::HapticLight();
+    LogLevelFinishAnalytics("win");
+    CheckToShowInterstitialAd();
     if (LevelController* lc = Levels()) lc->CheckUnlockLevel(false, PlayerWon());
     isToWaitForReward = true;
     StartCoroutine(WinExit());
@@ -292,6 +296,8 @@ void UIGameOver::RetryButtonAction() {
     m_leaving = true;
     SetActive(inputBlockPanel, true);
     SoundManager::PlayButtonSound();
+    LogLevelFinishAnalytics("lose");
+    CheckToShowInterstitialAd();
     StartCoroutine(RetryExit());
 }
 
@@ -306,6 +312,8 @@ void UIGameOver::SkipLevelButtonAction() {
     const std::string placement = "skip_level";
     Ref<UIGameOver> self(this);
     if (videoAds.available && videoAds.available()) {
+        // Sent before the video, whether or not it is then watched.
+        LogLevelFinishAnalytics("skip");
         AnalyticsService::VideoAdsAvailable("rewarded", placement, "success");
         AnalyticsService::VideoAdsStarted("rewarded", placement, "start");
         RequestVideo([self, placement] {
@@ -331,6 +339,20 @@ void UIGameOver::SkipLevelButtonAction() {
         });
     else
         ReleaseLock();
+}
+
+void UIGameOver::LogLevelFinishAnalytics(const std::string& levelResult) {
+    LevelController* lc = Levels();
+    GameController* gc = Registry() ? Registry()->gameController() : nullptr;
+    PlayerController* pc = Registry() ? Registry()->playerController() : nullptr;
+    const int opponentsNow = pc ? static_cast<int>(pc->opponentPlayerViews.size()) : 0;
+    AnalyticsService::LevelFinish(levelResult, lc ? lc->currentLevelName : std::string(),
+                                  gc ? GameController::GetTimeInSecounds(gc->levelTime) : 0,
+                                  lc && lc->isPlayingRandomLevel, lc ? lc->CalculateLevelProgress(opponentsNow) : 0);
+}
+
+void UIGameOver::CheckToShowInterstitialAd() {
+    if (AdService* ads = AdService::Instance()) ads->CheckToShowInterstitialAd();
 }
 
 bool UIGameOver::HasWayOn() const {

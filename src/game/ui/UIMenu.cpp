@@ -7,6 +7,8 @@
 #include "game/flow/GameController.h"
 #include "game/flow/GlobalData.h"
 #include "game/flow/LevelController.h"
+#include "game/services/AdService.h"
+#include "game/services/AnalyticsService.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/shop/PurchaseManager.h"
@@ -41,6 +43,8 @@ void UIMenu::Start() {
     ShowEnvironmentIcons();
     ShowLevelDots();
     ShowSpecialLevelIcon();
+    AdService::CheckToRemoveInterstitialAd();
+    AdService::ShowBanner();
     PurchaseManager::CheckIfCanBuyUnits();
     if (topLevelInfo) topLevelInfo->SetActive(false);
 }
@@ -127,8 +131,13 @@ void UIMenu::PlayButtonAction() {
     if (GlobalData::isInGamePlay || GlobalData::isInGameOver || GlobalData::isInPreGame) return;
     SoundManager::PlayButtonSound();
     VibrationManager::HapticLight();
-    if (Controller* c = Controller::self())
+    if (Controller* c = Controller::self()) {
         if (GameController* gc = c->gameController()) gc->DoPlay();
+        if (LevelController* lc = c->levelController()) {
+            AnalyticsService::LevelStart(lc->currentLevelName, lc->isPlayingRandomLevel);
+            AnalyticsService::StageStart(lc->currentLevelName, lc->isPlayingRandomLevel, 1, "drawing");
+        }
+    }
     m_IsButtonPressed = false;
 }
 

@@ -4,6 +4,7 @@
 #include "game/combat/PlayerController.h"
 #include "game/draw/DrawController.h"
 #include "game/flow/Controller.h"
+#include "game/flow/LevelController.h"
 #include "game/flow/GlobalData.h"
 #include "game/flow/Navigation.h"
 #include "game/services/SoundManager.h"
@@ -125,6 +126,8 @@ void UIPreGame::Home() {
     m_IsButtonPressed = true;
     SoundManager::PlayButtonSound();
     VibrationManager::HapticLight();
+    if (Controller* c = Controller::self())
+        if (LevelController* lc = c->levelController()) lc->ReportDrawingStageFinish("leave");
     // The reload opens at the menu; the lock stays, this screen is leaving.
     if (Navigation* nav = Navigation::Instance()) nav->LoadScene(Scenes::GamePlay, 0.f);
 }

@@ -158,7 +158,7 @@ void ArrowColliderView::OnContact(Collider& other) {
         Stick(other.transform(), false);
     } else if (PlayerView* victim = EnemyOf(other)) {
         if (isGrounded || isBlocked) return;
-        SoundManager::Play("arrow_hit");
+        SoundManager::PlaySound(victim->gameObject(), SoundManager::Sfx::HitByArrow);
         Knock(*victim, 0.1f, 1.f, 10.f);
         Damage(*victim);
         Stick(other.transform(), true);

@@ -56,7 +56,10 @@ void ArrowView::Shoot() {
     // Only the arrow still on this bow: a returned one may be another unit's by now.
     if (pv && arrow && arrow->IsHeldBy(*pv)) arrow->Shoot(*pv);
     // The bow sounds on every release, even when there is no arrow left on it.
-    SoundManager::Play("arrow_shot");
+    if (pv)
+        SoundManager::PlaySound(pv->gameObject(), SoundManager::Sfx::Arrow);
+    else
+        SoundManager::PlaySound(SoundManager::Sfx::Arrow);
 }
 
 void ArrowView::SetMiddleLine(bool toHand) { middleLine = toHand ? rightHandTransform : lineTransforms[1]; }

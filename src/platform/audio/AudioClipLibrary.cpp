@@ -55,28 +55,36 @@ struct Synth {
     }
 };
 
-AudioClipPtr Make(const char* name, Synth& s) { return std::make_shared<AudioClip>(name, s.Finish()); }
+AudioClipPtr Make(const std::string& name, Synth& s) { return std::make_shared<AudioClip>(name, s.Finish()); }
+// "hit", then "hit_2", "hit_3", ...: the variant v of a kind.
+std::string VariantName(const char* kind, int v) { return v == 0 ? std::string(kind) : kind + ("_" + std::to_string(v + 1)); }
 }  // namespace
 
 AudioClipLibrary AudioClipLibrary::CreateDefault(unsigned seed) {
     AudioClipLibrary lib;
-    {  // melee hit: a dull thump with a short knock
-        Synth s(0.18f, seed + 1);
-        s.Noise(0.f, 0.18f, 900.f, 0.9f, 0.001f, 25.f);
-        s.Tone(0.f, 0.12f, 180.f, 70.f, 0.6f, 0.001f, 30.f);
-        lib.Add(Make("hit", s));
+    // The effects heard many times a battle come in variants (body, pitch and
+    // noise differ a little), so a run of them does not sound like one sample.
+    for (int v = 0; v < 4; ++v) {  // melee hit: a dull thump with a short knock
+        const float k = 1.f + 0.12f * static_cast<float>(v) - 0.18f * static_cast<float>(v % 2);
+        Synth s(0.18f, seed + 1 + 100 * static_cast<unsigned>(v));
+        s.Noise(0.f, 0.18f, 900.f * k, 0.9f, 0.001f, 25.f + 3.f * static_cast<float>(v));
+        s.Tone(0.f, 0.12f, 180.f * k, 70.f * k, 0.6f, 0.001f, 30.f);
+        if (v >= 2) s.Tone(0.01f, 0.05f, 420.f * k, 260.f * k, 0.25f, 0.001f, 50.f);  // a crack of armour
+        lib.Add(Make(VariantName("hit", v), s));
     }
-    {  // arrow shot: a bright whoosh
-        Synth s(0.25f, seed + 2);
-        s.Noise(0.f, 0.25f, 4000.f, 0.5f, 0.03f, 12.f);
-        s.Tone(0.f, 0.08f, 900.f, 600.f, 0.2f, 0.002f, 40.f);
-        lib.Add(Make("arrow_shot", s));
+    for (int v = 0; v < 3; ++v) {  // arrow shot: a bright whoosh
+        const float k = 1.f + 0.1f * static_cast<float>(v);
+        Synth s(0.25f, seed + 2 + 100 * static_cast<unsigned>(v));
+        s.Noise(0.f, 0.25f, 4000.f / k, 0.5f, 0.03f, 12.f);
+        s.Tone(0.f, 0.08f, 900.f * k, 600.f * k, 0.2f, 0.002f, 40.f);
+        lib.Add(Make(VariantName("arrow_shot", v), s));
     }
-    {  // arrow hit: a sharp thunk
-        Synth s(0.15f, seed + 3);
-        s.Noise(0.f, 0.15f, 2500.f, 0.7f, 0.0005f, 40.f);
-        s.Tone(0.f, 0.1f, 320.f, 150.f, 0.5f, 0.0005f, 35.f);
-        lib.Add(Make("arrow_hit", s));
+    for (int v = 0; v < 3; ++v) {  // arrow hit: a sharp thunk
+        const float k = 1.f - 0.08f * static_cast<float>(v);
+        Synth s(0.15f, seed + 3 + 100 * static_cast<unsigned>(v));
+        s.Noise(0.f, 0.15f, 2500.f * k, 0.7f, 0.0005f, 40.f);
+        s.Tone(0.f, 0.1f, 320.f * k, 150.f * k, 0.5f, 0.0005f, 35.f);
+        lib.Add(Make(VariantName("arrow_hit", v), s));
     }
     {  // glass break: bright noise and detuned high tones
         Synth s(0.4f, seed + 4);
@@ -114,10 +122,11 @@ AudioClipLibrary AudioClipLibrary::CreateDefault(unsigned seed) {
         for (float f : {784.f, 987.77f, 1174.66f, 1567.98f}) s.Tone(0.f, 0.8f, f, f, 0.25f, 0.01f, 3.5f);
         lib.Add(Make("celebrate", s));
     }
-    {  // point: one soft ping
-        Synth s(0.2f, seed + 10);
-        s.Tone(0.f, 0.2f, 880.f, 880.f, 0.5f, 0.002f, 18.f);
-        lib.Add(Make("point", s));
+    for (int v = 0; v < 3; ++v) {  // point: one soft ping (a fifth and an octave up for the variants)
+        const float f = 880.f * (v == 0 ? 1.f : v == 1 ? 1.5f : 1.25f);
+        Synth s(0.2f, seed + 10 + 100 * static_cast<unsigned>(v));
+        s.Tone(0.f, 0.2f, f, f, 0.5f, 0.002f, 18.f);
+        lib.Add(Make(VariantName("point", v), s));
     }
     return lib;
 }

@@ -8,7 +8,9 @@
 // Clips by name. The default library synthesises the game's effects at
 // start-up from short envelopes of sine tones and noise (no sound files):
 // "hit", "arrow_shot", "arrow_hit", "glass_break", "button", "win", "lose",
-// "coin", "celebrate", "point".
+// "coin", "celebrate", "point"; the ones heard often also as variants
+// "hit_2".."hit_4", "arrow_shot_2", "arrow_shot_3", "arrow_hit_2",
+// "arrow_hit_3", "point_2", "point_3".
 class AudioClipLibrary {
 public:
     static AudioClipLibrary CreateDefault(unsigned seed = 7);

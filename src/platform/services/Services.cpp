@@ -1,6 +1,7 @@
 #include "platform/services/Services.h"
 
 #include <filesystem>
+#include <map>
 
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -25,6 +26,7 @@ struct Services::State {
     std::unique_ptr<Haptics> haptics;
     std::unique_ptr<OsServices> os;
     Simulated simulated;
+    std::map<std::string, std::unique_ptr<AnalyticsLog>> journals;
     int generation = 0;
 
     void Build(const ServicesConfig& c) {
@@ -33,6 +35,7 @@ struct Services::State {
         facebook.reset();
         appMetrica.reset();
         analyticsLog.reset();
+        journals.clear();
         simulated = {};
 
         auto a = std::make_unique<SimulatedAdNetwork>(c.ads);
@@ -124,8 +127,20 @@ void Services::Tick(double seconds) {
     if (s.games) s.games->Tick(seconds);
 }
 
+AnalyticsLog& Services::Journal(const std::string& file) {
+    std::unique_ptr<AnalyticsLog>& log = state().journals[file];
+    // A data folder set after the first line (tests, start-up) moves the file there.
+    const std::string path = State::InData(file);
+    if (!log || log->path() != path) {
+        if (log) log->Flush();
+        log = std::make_unique<AnalyticsLog>(path);
+    }
+    return *log;
+}
+
 void Services::EndFrame() {
     if (AnalyticsLog* log = state().simulated.analytics) log->Flush();
+    for (auto& [file, log] : state().journals) log->Flush();
 }
 
 void ServicesSystem::OnInput() { Services::Tick(Time::unscaledDeltaTime()); }

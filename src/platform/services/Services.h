@@ -59,6 +59,11 @@ public:
     };
     static const Simulated& simulated();
 
+    // A JSON-lines file in the data folder for what a headless run cannot show
+    // (the ads' pacing, sounds, haptics), written with the analytics lines once
+    // a frame; without a data folder the lines stay in memory.
+    static AnalyticsLog& Journal(const std::string& file);
+
     // Advances every backend's clock by real seconds and delivers due callbacks.
     static void Tick(double seconds);
     // Once a frame, after it: analytics lines go to their file.
