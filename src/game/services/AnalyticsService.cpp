@@ -165,7 +165,8 @@ void AnalyticsService::VideoAdsWatched(const std::string& adType, const std::str
         p.Add("level_diff", "new_player").Add("level_random", isRandom).Add("level_type", "new_player");
         p.Add("game_mode", "classic");
     } else {
-        for (const auto& [k, v] : LevelBlock(lc ? lc->currentLevelName : std::string(), isRandom).items()) p.Add(k, v);
+        const AnalyticsParams level = LevelBlock(lc ? lc->currentLevelName : std::string(), isRandom);
+        for (const auto& [k, v] : level.items()) p.Add(k, v);
     }
     ReportToAppMetric("video_ads_watch", p);
 }
