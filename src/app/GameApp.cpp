@@ -38,6 +38,7 @@
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/shop/StoreManager.h"
+#include "game/ui/UIButton.h"
 #include "game/ui/UIController.h"
 #include "game/units/AirTarget.h"
 #include "platform/catalogue/AssetCatalogue.h"
@@ -196,6 +197,7 @@ void GameApp::CreateSystems() {
         overlay->AddRow("level index", [] { return std::to_string(LevelController::GetCurrentLevelIndex()); });
         overlay->AddRow("environment", [] { return std::to_string(EnvironmentController::GetCurrentEnvironmentIndex()); });
         overlay->AddRow("time scale", [] { return std::to_string(Time::timeScale()); });
+        overlay->AddAction("Give 1000 coins", [] { UIButton::GiveTestCurrency(); });
     }
     if (gl)
         m_window->SetEventCallback([&input, overlay](const void* ev) {

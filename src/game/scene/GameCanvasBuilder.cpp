@@ -36,6 +36,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SpriteLibrary.h"
 #include "platform/ui/Text.h"
 
 namespace GameCanvasBuilder {
@@ -46,9 +47,15 @@ constexpr Vector2 kTopLeft{0.f, 1.f}, kTop{0.5f, 1.f}, kTopRight{1.f, 1.f};
 constexpr Vector2 kLeft{0.f, 0.5f}, kCentre{0.5f, 0.5f}, kRight{1.f, 0.5f};
 constexpr Vector2 kBottomLeft{0.f, 0.f}, kBottom{0.5f, 0.f}, kBottomRight{1.f, 0.f};
 
-// Environment badge colours (meadow, desert, snow, night).
-const std::vector<Color> kEnvironmentColors{
-    {0.36f, 0.74f, 0.30f}, {0.93f, 0.70f, 0.32f}, {0.70f, 0.86f, 0.98f}, {0.22f, 0.24f, 0.52f}};
+// Environment badges (meadow, desert, snow, night): a colour and a picture.
+struct EnvironmentLook {
+    Color color;
+    const char* icon;
+};
+const EnvironmentLook kEnvironments[] = {{{0.30f, 0.66f, 0.26f}, "meadow"},
+                                         {{0.90f, 0.58f, 0.20f}, "desert"},
+                                         {{0.36f, 0.64f, 0.90f}, "snow"},
+                                         {{0.20f, 0.22f, 0.50f}, "night"}};
 
 template <class T>
 Ref<T> R(T& t) {
@@ -121,15 +128,23 @@ void BuildMenu(const UIFactory& f, Transform& canvas, UIController& ui) {
     card.raycastTarget = false;
     auto& info = card.gameObject().AddComponent<UILevelInfo>();
     info.currentLevel = R(f.Label("LevelText", card.transform(), kTop, {0.f, -24.f}, {600.f, 90.f}, "Level 1", 76));
-    Image& cur = f.Panel("CurrentEnv", card.transform(), kBottomLeft, {40.f, 36.f}, {130.f, 130.f},
-                         kEnvironmentColors[0], 0);
-    cur.sprite = f.Circle();
-    Image& next = f.Panel("NextEnv", card.transform(), kBottomRight, {-40.f, 36.f}, {130.f, 130.f},
-                          kEnvironmentColors[1], 0);
-    next.sprite = f.Circle();
+    auto envBadge = [&f, &card](const char* name, Vector2 anchor, Vector2 pos, const EnvironmentLook& look) {
+        Image& b = f.Panel(name, card.transform(), anchor, pos, {130.f, 130.f}, look.color, 0);
+        b.sprite = f.Circle();
+        b.raycastTarget = false;
+        Image& ring = f.Panel("Ring", b.transform(), kCentre, {0.f, 0.f}, {130.f, 130.f}, UIColors::white, 0);
+        ring.sprite = f.sprites() ? f.sprites()->Ring(0.06f) : nullptr;
+        ring.raycastTarget = false;
+        Image& icon = f.Picture("Icon", b.transform(), kCentre, {0.f, 0.f}, {84.f, 84.f}, look.icon, UIColors::white);
+        return std::pair<Image*, Image*>(&b, &icon);
+    };
+    auto [cur, curIcon] = envBadge("CurrentEnv", kBottomLeft, {40.f, 36.f}, kEnvironments[0]);
+    auto [next, nextIcon] = envBadge("NextEnv", kBottomRight, {-40.f, 36.f}, kEnvironments[1]);
     menu.currentEnvImage = R(cur);
     menu.nextEnvImage = R(next);
-    menu.environmentColors = kEnvironmentColors;
+    menu.currentEnvIcon = R(curIcon);
+    menu.nextEnvIcon = R(nextIcon);
+    for (const EnvironmentLook& e : kEnvironments) menu.environmentBadges.push_back({e.color, f.Icon(e.icon)});
     for (int i = 0; i < 5; ++i) {
         const float x = -240.f + 120.f * static_cast<float>(i);
         Image& dot = f.Panel("Dot" + std::to_string(i + 1), card.transform(), kBottom, {x, 70.f}, {64.f, 64.f},
@@ -430,7 +445,7 @@ void BuildSettings(const UIFactory& f, Transform& canvas, UIController& ui) {
     auto& settings = root.gameObject().AddComponent<UISettings>();
     Image& backdrop = f.FullScreen("Backdrop", root.transform(), Color(0.02f, 0.04f, 0.1f, 0.72f));
     settings.panelImage = R(backdrop.gameObject().AddComponent<CanvasGroup>());
-    Image& box = f.Panel("Box", root.transform(), kCentre, {0.f, 0.f}, {880.f, 980.f}, UIColors::panelLight, 60);
+    Image& box = f.Panel("Box", root.transform(), kCentre, {0.f, 0.f}, {880.f, 780.f}, UIColors::panelLight, 60);
     settings.popupBoxRect = R(box.rectTransform());
     f.Label("Title", box.transform(), kTop, {0.f, -50.f}, {700.f, 120.f}, "SETTINGS", 90, UIColors::ink);
     auto toggle = [&f, &box](const char* name, float y, const char* icon, const char* text) {
@@ -603,7 +618,9 @@ void AdoptDeployBar(Scene& scene) {
     GameObject* deployCanvas = scene.Find("DeployCanvas");
     if (!ui || !deployCanvas) return;
     Transform* panel = ui->transform().Find("GameCanvas/Common/BottomPanel");
+    // The bar may already hang in the panel (the drawing stage put it there).
     Transform* bar = deployCanvas->transform().Find("DeployBar");
+    if (!bar && panel) bar = panel->Find("DeployBar");
     Transform* inkVideo = deployCanvas->transform().Find("InkVideo");
     if (panel && bar) {
         // The strip rides in the common bar's panel, which slides it in for

@@ -2,23 +2,24 @@
 
 #include <string>
 
+#include "game/scene/GameCanvasBuilder.h"
 #include "game/ui/IncentivePopUp.h"
 #include "game/ui/PopUp.h"
-#include "platform/core/Engine.h"
+#include "game/ui/UIFactory.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "platform/ui/UISystem.h"
 
 namespace PopUpBuilder {
 namespace {
-const Color kBox{0.97f, 0.96f, 0.93f, 1.f};
-const Color kInk{0.12f, 0.14f, 0.2f, 1.f};
-const Color kYes{0.2f, 0.62f, 0.32f, 1.f};
-const Color kNo{0.42f, 0.46f, 0.54f, 1.f};
+constexpr Vector2 kCentre{0.5f, 0.5f}, kTop{0.5f, 1.f}, kBottom{0.5f, 0.f};
+constexpr Vector2 kBoxSize{900.f, 720.f};
+constexpr Vector2 kButtonSize{380.f, 170.f};
+constexpr float kButtonY = 56.f;
 
 struct Parts {
     GameObject* root;
@@ -29,97 +30,71 @@ struct Parts {
     Text* details;
 };
 
-SpritePtr Rounded(Scene& s, int r) {
-    UISystem* ui = s.engine() ? s.engine()->GetSystem<UISystem>() : nullptr;
-    return ui ? ui->sprites().RoundedRect(r) : nullptr;
-}
-
-Image& Picture(Scene& s, const std::string& name, Transform& parent, Vector2 pos, Vector2 size, Color c, int radius) {
-    RectTransform& rt = RectTransform::Create(s, name, &parent);
-    rt.anchoredPosition = pos;
-    rt.sizeDelta = size;
-    Image& img = rt.gameObject().AddComponent<Image>();
-    img.color = c;
-    img.sprite = radius > 0 ? Rounded(s, radius) : nullptr;
-    if (img.sprite) img.type = Image::Type::Sliced;
-    return img;
-}
-
-Text& Label(Scene& s, const std::string& name, Transform& parent, Vector2 pos, Vector2 size, int fontSize, Color c,
-            FontStyle style) {
-    RectTransform& rt = RectTransform::Create(s, name, &parent);
-    rt.anchoredPosition = pos;
-    rt.sizeDelta = size;
-    Text& t = rt.gameObject().AddComponent<Text>();
-    t.fontSize = fontSize;
-    t.color = c;
-    t.fontStyle = style;
-    t.alignment = TextAnchor::MiddleCenter;
-    return t;
-}
-
-Parts Frame(Scene& s, const std::string& name, int sortingOrder) {
+// A popup in the look of the screens: on its own canvas with the screens'
+// reference size, a dimming backdrop that takes every touch meant for what
+// lies under it, and a light rounded box with a dark title and message.
+Parts Frame(const UIFactory& f, const std::string& name, int sortingOrder) {
+    Scene& s = f.scene();
     Parts p{};
     p.root = &s.CreateGameObject(name);
     p.root->SetActive(false);
     p.canvas = &s.CreateGameObject(name + "Canvas", &p.root->transform());
     p.canvas->AddComponent<RectTransform>();
-    p.canvas->AddComponent<Canvas>().sortingOrder = sortingOrder;
-    // The backdrop takes every touch meant for what lies under the popup.
-    RectTransform& back = RectTransform::Create(s, "Panel", &p.canvas->transform());
-    back.Stretch();
-    p.panel = &back.gameObject().AddComponent<Image>();
-    p.panel->color = Color(0.f, 0.f, 0.f, 0.f);
-    Image& box = Picture(s, "PopUpBox", p.canvas->transform(), {0.f, 60.f}, {880.f, 640.f}, kBox, 48);
-    box.raycastTarget = true;
+    Canvas& c = p.canvas->AddComponent<Canvas>();
+    c.scaleMode = Canvas::ScaleMode::Expand;
+    c.referenceResolution = {1080.f, 1920.f};
+    c.sortingOrder = sortingOrder;
+    p.panel = &f.FullScreen("Panel", p.canvas->transform(), Color(0.02f, 0.04f, 0.1f, 0.f));
+    Image& box = f.Panel("PopUpBox", p.canvas->transform(), kCentre, {0.f, 40.f}, kBoxSize, UIColors::panelLight, 60);
+    box.rectTransform()->SetPivot({0.5f, 0.5f});
+    box.rectTransform()->SetAnchoredPosition({0.f, 40.f});
     p.box = &box.gameObject();
-    p.title = &Label(s, "Title", box.transform(), {0.f, 210.f}, {800.f, 110.f}, 72, kInk, FontStyle::Bold);
-    p.details = &Label(s, "Details", box.transform(), {0.f, 40.f}, {780.f, 220.f}, 48, kInk, FontStyle::Regular);
+    // A coloured band behind the title, so the box reads as a game's popup.
+    Image& band = f.Panel("Band", box.transform(), kTop, {0.f, 0.f}, {kBoxSize.x, 170.f}, UIColors::secondary, 60);
+    band.raycastTarget = false;
+    p.title = &f.Label("Title", band.transform(), kCentre, {0.f, 0.f}, {800.f, 130.f}, "", 80);
+    p.details = &f.Label("Details", box.transform(), kCentre, {0.f, 30.f}, {800.f, 260.f}, "", 56, UIColors::ink,
+                         TextAnchor::MiddleCenter, false);
     p.details->wrap = true;
     return p;
 }
 
-Button& ButtonIn(Scene& s, const std::string& name, Transform& parent, Vector2 pos, Color face, Text*& label) {
-    Image& img = Picture(s, name, parent, pos, {340.f, 150.f}, face, 40);
-    img.raycastTarget = true;
-    Button& b = img.gameObject().AddComponent<Button>();
-    b.targetGraphic = Ref<Graphic>(&img);
-    label = &Label(s, "Text", img.transform(), {0.f, 0.f}, {320.f, 130.f}, 60, Color(1, 1, 1, 1), FontStyle::Bold);
-    return b;
+UIFactory::ButtonParts MakeButton(const UIFactory& f, const std::string& name, GameObject& box, float x,
+                                UIFactory::ButtonLook look) {
+    look.fontSize = 68;
+    return f.MakeButton(name, box.transform(), kBottom, {x, kButtonY}, kButtonSize, look);
 }
 }  // namespace
 
 void Build(Scene& scene) {
+    UIFactory f(scene);
     {
-        Parts p = Frame(scene, "PopUp", 200);
+        Parts p = Frame(f, "PopUp", GameCanvasBuilder::kPopupCanvasOrder);
         auto& popup = p.root->AddComponent<PopUp>();
-        Text *yesText = nullptr, *noText = nullptr;
-        Button& yes = ButtonIn(scene, "Yes", p.box->transform(), {190.f, -200.f}, kYes, yesText);
-        Button& no = ButtonIn(scene, "No", p.box->transform(), {-190.f, -200.f}, kNo, noText);
+        auto yes = MakeButton(f, "Yes", *p.box, 205.f, UIFactory::Accent("check", "Yes"));
+        auto no = MakeButton(f, "No", *p.box, -205.f, UIFactory::Secondary("close", "No"));
         popup.canvas = Ref<GameObject>(p.canvas);
         popup.panel = Ref<Image>(p.panel);
         popup.popUpBox = Ref<GameObject>(p.box);
         popup.titleTextValue = Ref<Text>(p.title);
         popup.detailsTextValue = Ref<Text>(p.details);
-        popup.submit = Ref<Button>(&yes);
-        popup.cancel = Ref<Button>(&no);
-        popup.submitTextValue = Ref<Text>(yesText);
-        popup.cancelTextValue = Ref<Text>(noText);
+        popup.submit = Ref<Button>(yes.button);
+        popup.cancel = Ref<Button>(no.button);
+        popup.submitTextValue = Ref<Text>(yes.label);
+        popup.cancelTextValue = Ref<Text>(no.label);
         p.root->SetActive(true);
     }
     {
-        Parts p = Frame(scene, "IncentivePopUp", 210);
+        Parts p = Frame(f, "IncentivePopUp", GameCanvasBuilder::kPopupCanvasOrder + 1);
         auto& popup = p.root->AddComponent<IncentivePopUp>();
-        Text* okText = nullptr;
-        Button& ok = ButtonIn(scene, "OK", p.box->transform(), {0.f, -200.f}, kYes, okText);
-        okText->SetText("OK");
+        auto ok = MakeButton(f, "OK", *p.box, 0.f, UIFactory::Accent("check", "OK"));
         popup.canvas = Ref<GameObject>(p.canvas);
         popup.panel = Ref<Image>(p.panel);
         popup.popUpBox = Ref<GameObject>(p.box);
         popup.titleText = Ref<Text>(p.title);
         popup.detailsText = Ref<Text>(p.details);
-        popup.button = Ref<Button>(&ok);
-        popup.buttonTextValue = Ref<Text>(okText);
+        popup.button = Ref<Button>(ok.button);
+        popup.buttonTextValue = Ref<Text>(ok.label);
         p.root->SetActive(true);
     }
 }

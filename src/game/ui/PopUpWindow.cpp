@@ -1,10 +1,8 @@
 #include "game/ui/PopUpWindow.h"
 
-#include "game/flow/Wait.h"
+#include "game/ui/Actions.h"
 #include "platform/core/GameObject.h"
-#include "platform/tween/TweenSystem.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/UITween.h"
 
 void PopUpWindow::Awake() {
     if (GameObject* c = canvas.get()) c->SetActive(false);
@@ -24,13 +22,11 @@ void PopUpWindow::Show(bool animate) {
 }
 
 Coroutine PopUpWindow::Opening() {
-    if (Image* p = panel.get()) UITween::Fade(*p, kBackdropAlpha, kStep);
+    if (Image* p = panel.get()) StartCoroutine(Actions::FadeTo(*p, kBackdropAlpha, kStep));
     if (GameObject* b = popUpBox.get()) {
-        TweenSystem& tweens = TweenSystem::Of(gameObject());
         b->transform().SetLocalScale(Vector3(0.f));
-        tweens.Scale(b->transform(), 1.1f, kStep).SetLink(*b);
-        co_await Wait::pointTwo;
-        tweens.Scale(b->transform(), 1.f, kStep).SetLink(*b);
+        co_await Actions::ZoomTo(*b, 1.1f, kStep);
+        if (GameObject* box = popUpBox.get()) co_await Actions::ZoomTo(*box, 1.f, kStep);
     }
     isOpen = true;
 }
@@ -42,13 +38,10 @@ void PopUpWindow::Close(std::function<void(bool)> isClicked) {
 }
 
 Coroutine PopUpWindow::Closing(std::function<void(bool)> isClicked) {
-    if (Image* p = panel.get()) UITween::Fade(*p, 0.f, kStep);
+    if (Image* p = panel.get()) StartCoroutine(Actions::FadeTo(*p, 0.f, kStep));
     if (GameObject* b = popUpBox.get()) {
-        TweenSystem& tweens = TweenSystem::Of(gameObject());
-        tweens.Scale(b->transform(), 1.1f, kStep).SetLink(*b);
-        co_await Wait::pointTwo;
-        tweens.Scale(b->transform(), 0.f, kStep).SetLink(*b);
-        co_await Wait::pointTwo;
+        co_await Actions::ZoomTo(*b, 1.1f, kStep);
+        if (GameObject* box = popUpBox.get()) co_await Actions::ZoomTo(*box, 0.f, kStep);
     }
     if (GameObject* c = canvas.get()) c->SetActive(false);
     isOpen = false;

@@ -1,5 +1,6 @@
 #include "game/ui/UICommon.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/draw/DeployButtonView.h"
@@ -10,6 +11,7 @@
 #include "game/flow/GlobalData.h"
 #include "game/level/CastleController.h"
 #include "game/shop/ItemInfo.h"
+#include "game/shop/PurchaseManager.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGameCurrencyBalance.h"
 #include "platform/core/GameObject.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UITween.h"
 
 void UICommon::Awake() {
@@ -159,7 +162,14 @@ void UICommon::Scroll(int index, std::function<void(bool)> isDone) {
         if (isDone) isDone(true);
         return;
     }
-    UITween::AnchorPosX(*strip, ScrollX(index), 0.2f).OnComplete([isDone = std::move(isDone)] {
+    // The real pitch of the buttons, and never past the strip's end.
+    Controller* c = Controller::self();
+    DeployController* deploy = c ? c->deployController() : nullptr;
+    const float pitch = deploy ? deploy->barButtonWidth + deploy->barSpacing : 100.f;
+    float x = ScrollX(index, pitch);
+    if (auto* view = strip->transform().parent() ? strip->transform().parent()->gameObject().GetComponent<RectTransform>() : nullptr)
+        x = std::max(x, std::min(0.f, view->size().x - strip->size().x));
+    UITween::AnchorPosX(*strip, x, 0.2f).OnComplete([isDone = std::move(isDone)] {
         if (isDone) isDone(true);
     });
 }
@@ -177,12 +187,53 @@ void UICommon::ShowGiftButton(bool status) {
             TweenSystem::Of(gameObject()).Scale(bg->transform(), 1.15f, 1.f).SetLoops(-1, LoopType::Yoyo);
 }
 
-void UICommon::GiftButtonAction() { ShowGiftButton(false); }
+void UICommon::GiftButtonAction() {
+    ShowGiftButton(false);
+    Controller* c = Controller::self();
+    DeployController* deploy = c ? c->deployController() : nullptr;
+    DeployButtonView* button = deploy ? deploy->button(kGiftButtonIndex) : nullptr;
+    if (!button) return;
+    deploy->Select(button, true);
+    if (DrawController* draw = c->drawController()) draw->SelectCurrentDeployButtonAndDraw(button, true);
+    Ref<DeployButtonView> ref(button);
+    Scroll(button->index + 1, [this, ref](bool) {
+        // Pulse the granted button so the eye finds it in the strip.
+        DeployButtonView* b = ref.get();
+        if (!b) return;
+        Transform& t = b->transform();
+        TweenSystem::Of(gameObject()).Scale(t, t.localScale().x * 1.1f, 0.2f).SetLoops(4, LoopType::Yoyo).SetLink(b->gameObject());
+    });
+}
 
-void UICommon::OnMenuOpen() { isInDrawScreen = false; }
+std::string UICommon::UnlockCaption(int index, int lastUnlockedIndex, bool allItemsPurchased) {
+    if (allItemsPurchased || index <= 0 || index > 7 || lastUnlockedIndex >= index) return {};
+    return "Level " + std::to_string(3 * index);
+}
+
+void UICommon::SetTexts(bool status) {
+    Controller* c = Controller::self();
+    DeployController* deploy = c ? c->deployController() : nullptr;
+    if (!deploy) return;
+    const int lastUnlocked = deploy->GetLastUnlockedDeployButtonIndex();
+    const bool allBought = PurchaseManager::IsAllItemPurchased();
+    for (size_t i = 0; i < deploy->deployButtons.size(); ++i) {
+        DeployButtonView* b = deploy->deployButtons[i].get();
+        Text* caption = b ? b->GetUnlockInfoText() : nullptr;
+        if (!caption) continue;
+        caption->gameObject().SetActive(status);
+        if (status) caption->SetText(UnlockCaption(static_cast<int>(i), lastUnlocked, allBought));
+    }
+}
+
+void UICommon::OnMenuOpen() {
+    isInDrawScreen = false;
+    SetTexts(true);
+}
 
 void UICommon::OnPreGameOpen() {
     isInDrawScreen = true;
+    // The bar is down in the menu: the drawing stage is where the captions can be read.
+    SetTexts(true);
     ShowGiftButton(GlobalData::IsToGiveRewardUnit());
 }
 

@@ -59,9 +59,21 @@ public:
     void AnimateButtomRect(bool goUp, float time);
     void ToggleBottomSelectionPanel(bool isShow, float) { AnimateButtomRect(isShow, 0.5f); }
     void Scroll(int index, std::function<void(bool)> isDone);
-    static float ScrollX(int index) { return index <= 3 ? 0.f : 250.f - 100.f * static_cast<float>(index); }
+    // The strip's x that brings button `index` near the left edge, for
+    // buttons `pitch` apart (100 in the layout the numbers were made for).
+    static float ScrollX(int index, float pitch = 100.f) {
+        return index <= 3 ? 0.f : 250.f - pitch * static_cast<float>(index);
+    }
     void ShowGiftButton(bool status);
     void GiftButtonAction();
+    // Shows (status true) or hides the captions of the locked deploy buttons
+    // that tell at which level each unlocks.
+    void SetTexts(bool status);
+    // Button i's caption: "Level 3i" for buttons 1 to 7 not unlocked yet
+    // while the shop still has something to buy; empty otherwise.
+    static std::string UnlockCaption(int index, int lastUnlockedIndex, bool allItemsPurchased);
+    // The deploy button the gift grants.
+    static constexpr int kGiftButtonIndex = 12;
 
     bool coverLifted() const { return m_coverLifted; }
     // The start-up steps not reported yet, by event name.

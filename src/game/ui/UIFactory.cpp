@@ -68,8 +68,12 @@ Image& UIFactory::Picture(const std::string& name, Transform& parent, Vector2 an
 
 Text& UIFactory::Label(const std::string& name, Transform& parent, Vector2 anchor, Vector2 pos, Vector2 size,
                        const std::string& text, int fontSize, Color color, TextAnchor align, bool bold) const {
-    // The shadow goes first so it draws under the text.
-    RectTransform& shadowRect = Rect(name + "Shadow", parent, anchor, pos + Vector2(0.f, -4.f), size);
+    // Light text gets a shadow to hold over the 3D scene; dark text sits on
+    // light panels, where a shadow would only blur it. The shadow goes first
+    // so it draws under the text.
+    const bool shadowed = 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b > 0.4f;
+    RectTransform* shadowRect =
+        shadowed ? &Rect(name + "Shadow", parent, anchor, pos + Vector2(0.f, -4.f), size) : nullptr;
     Text& t = Rect(name, parent, anchor, pos, size).gameObject().AddComponent<Text>();
     t.text = text;
     t.fontSize = fontSize;
@@ -79,8 +83,9 @@ Text& UIFactory::Label(const std::string& name, Transform& parent, Vector2 ancho
     t.resizeTextForBestFit = true;
     t.resizeTextMaxSize = fontSize;
     t.resizeTextMinSize = std::max(10, fontSize / 2);
-    Text& s = shadowRect.gameObject().AddComponent<Text>();
-    auto& sync = shadowRect.gameObject().AddComponent<TextShadow>();
+    if (!shadowRect) return t;
+    Text& s = shadowRect->gameObject().AddComponent<Text>();
+    auto& sync = shadowRect->gameObject().AddComponent<TextShadow>();
     s.color = UIColors::shadow;
     sync.source = Ref<Text>(&t);
     sync.Sync();

@@ -17,6 +17,7 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UITween.h"
 
 namespace {
@@ -53,12 +54,14 @@ void UIMenu::ShowEnvironmentIcons() {
     const int total = environmentController ? environmentController->TotalEnvironmentCount() : 0;
     const int e = EnvironmentController::GetCurrentEnvironmentIndex();
     const int next = e + 1 >= total ? 0 : e + 1;
-    auto paint = [this](Image* img, int index) {
-        if (!img || index < 0 || index >= static_cast<int>(environmentColors.size())) return;
-        img->color = environmentColors[static_cast<size_t>(index)];
+    auto paint = [this](Image* badge, Image* icon, int index) {
+        if (index < 0 || index >= static_cast<int>(environmentBadges.size())) return;
+        const EnvironmentBadge& b = environmentBadges[static_cast<size_t>(index)];
+        if (badge) badge->color = b.color;
+        if (icon) icon->sprite = b.icon;
     };
-    paint(currentEnvImage.get(), e);
-    paint(nextEnvImage.get(), next);
+    paint(currentEnvImage.get(), currentEnvIcon.get(), e);
+    paint(nextEnvImage.get(), nextEnvIcon.get(), next);
 }
 
 int UIMenu::CurrentDot(int levelNumber, int dotCount) {
@@ -120,7 +123,17 @@ void UIMenu::FadeBG(float alpha) {
 }
 
 void UIMenu::Notification(bool status) {
-    if (unlockNotificationRect) unlockNotificationRect->gameObject().SetActive(status);
+    m_badgePulse.Kill();
+    if (RectTransform* badge = unlockNotificationRect.get()) {
+        badge->gameObject().SetActive(status);
+        badge->transform().SetLocalScale(Vector3(1.f));
+        // A badge that beats draws the eye to the shop.
+        if (status)
+            m_badgePulse = TweenSystem::Of(gameObject())
+                               .Scale(badge->transform(), 1.2f, 0.45f)
+                               .SetLoops(-1, LoopType::Yoyo)
+                               .SetLink(badge->gameObject());
+    }
     if (unlockParticleSystem) unlockParticleSystem->SetActive(status);
 }
 

@@ -3,6 +3,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Sprite.h"
 
 class Button;
 class EnvironmentController;
@@ -32,9 +34,15 @@ public:
     int currentLevelIndex = 0;
     bool m_IsButtonPressed = false;
     EnvironmentController* environmentController = nullptr;
-    // Pictures of the environments and special levels (by index), when the
-    // environment controller has none to give.
-    std::vector<Color> environmentColors;
+    // The environments' badges by index (a colour behind a white picture),
+    // when the environment controller has no icon to give.
+    struct EnvironmentBadge {
+        Color color;
+        SpritePtr icon;
+    };
+    std::vector<EnvironmentBadge> environmentBadges;
+    Ref<Image> currentEnvIcon;
+    Ref<Image> nextEnvIcon;
 
     void Awake() override;
     void OnEnable() override;
@@ -57,6 +65,7 @@ public:
     static LevelIcon SpecialLevelIcon(int environmentIndex, int a);
 
 private:
+    Tween m_badgePulse;
     void ShowEnvironmentIcons();
     void ShowLevelDots();
     void ShowSpecialLevelIcon();

@@ -52,13 +52,29 @@ DevOverlay::RowId DevOverlay::AddRow(std::string label, std::function<std::strin
     return id;
 }
 
+DevOverlay::RowId DevOverlay::AddAction(std::string label, std::function<void()> action) {
+    const RowId id = m_next++;
+    m_rows.push_back({id, std::move(label), nullptr, std::move(action)});
+    return id;
+}
+
+bool DevOverlay::RunAction(const std::string& label) {
+    for (const Row& r : m_rows)
+        if (r.action && r.label == label) {
+            r.action();
+            return true;
+        }
+    return false;
+}
+
 void DevOverlay::RemoveRow(RowId id) {
     std::erase_if(m_rows, [id](const Row& r) { return r.id == id; });
 }
 
 std::vector<std::pair<std::string, std::string>> DevOverlay::Snapshot() const {
     std::vector<std::pair<std::string, std::string>> out;
-    for (const Row& r : m_rows) out.emplace_back(r.label, r.value ? r.value() : std::string());
+    for (const Row& r : m_rows)
+        if (!r.action) out.emplace_back(r.label, r.value ? r.value() : std::string());
     return out;
 }
 
@@ -80,9 +96,12 @@ void DevOverlay::Draw() {
         ImGui::Text("time %.2f s  scale %.2f  frame %ld", Time::time(), Time::timeScale(), Time::frameCount());
         if (!m_rows.empty()) ImGui::Separator();
         for (const Row& r : m_rows) {
+            if (r.action) continue;
             const std::string v = r.value ? r.value() : std::string();
             ImGui::Text("%s: %s", r.label.c_str(), v.c_str());
         }
+        for (const Row& r : m_rows)
+            if (r.action && ImGui::Button(r.label.c_str())) r.action();
     }
     ImGui::End();
     ImGui::Render();

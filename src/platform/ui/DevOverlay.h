@@ -37,7 +37,11 @@ public:
     KeyCode toggleKey = KeyCode::F1;
 
     RowId AddRow(std::string label, std::function<std::string()> value);
+    // A button under the rows: developer actions no player build shows.
+    RowId AddAction(std::string label, std::function<void()> action);
     void RemoveRow(RowId id);
+    // Runs the action of that label; false when there is none.
+    bool RunAction(const std::string& label);
     // Every row's label and current value.
     std::vector<std::pair<std::string, std::string>> Snapshot() const;
 
@@ -50,6 +54,7 @@ private:
         RowId id;
         std::string label;
         std::function<std::string()> value;
+        std::function<void()> action;
     };
     void Draw();
 

@@ -192,6 +192,43 @@ Sdf IconShape(const std::string& n) {
         };
     if (n == "ink")
         return [](V p) { return Union(Disc(p, {0, -0.25f}, 0.5f), Poly(p, {{-0.45f, -0.05f}, {0.f, 0.85f}, {0.45f, -0.05f}})); };
+    // The environments: a fir tree on a hill, the sun over a dune, a
+    // snowflake, the moon and a star.
+    if (n == "meadow")
+        return [](V p) {
+            float tree = Union(Poly(p, {{-0.45f, 0.05f}, {0.45f, 0.05f}, {0.f, 0.85f}}),
+                               Poly(p, {{-0.55f, -0.35f}, {0.55f, -0.35f}, {0.f, 0.4f}}));
+            tree = Union(tree, Box(p, {0.f, -0.5f}, {0.1f, 0.18f}));
+            return Union(tree, Subtract(Disc(p, {0.f, -2.05f}, 1.4f), Box(p, {0.f, -1.8f}, {1.f, 1.f})));
+        };
+    if (n == "desert")
+        return [](V p) {
+            float sun = Union(Disc(p, {0.3f, 0.4f}, 0.28f), RingD(p, {0.3f, 0.4f}, 0.45f, 0.045f));
+            float dune = Union(Disc(p, {-0.45f, -1.25f}, 0.95f), Disc(p, {0.65f, -1.45f}, 0.95f));
+            return Union(Subtract(sun, Disc(p, {-0.45f, -1.25f}, 1.08f)), Subtract(dune, Box(p, {0.f, -1.75f}, {1.f, 1.f})));
+        };
+    if (n == "snow")
+        return [](V p) {
+            float d = 1e9f;
+            for (int i = 0; i < 3; ++i) {
+                const float a = static_cast<float>(i) * Mathf::PI / 3.f + Mathf::PI / 2.f;
+                const V u{std::cos(a), std::sin(a)};
+                d = Union(d, Segment(p, -u * 0.85f, u * 0.85f, 0.09f));
+                for (float s : {-1.f, 1.f}) {
+                    const V tip = u * 0.55f * s;
+                    const V side{-u.y, u.x};
+                    d = Union(d, Segment(p, tip, tip + (u * s * 0.22f + side * 0.22f), 0.07f));
+                    d = Union(d, Segment(p, tip, tip + (u * s * 0.22f - side * 0.22f), 0.07f));
+                }
+            }
+            return d;
+        };
+    if (n == "night")
+        return [](V p) {
+            const float moon = Subtract(Disc(p, {-0.1f, 0.f}, 0.7f), Disc(p, {0.22f, 0.18f}, 0.58f));
+            const float star = Union(Box(p, {0.55f, -0.45f}, {0.06f, 0.22f}), Box(p, {0.55f, -0.45f}, {0.22f, 0.06f}));
+            return Union(moon, star);
+        };
     return nullptr;
 }
 }  // namespace
@@ -200,7 +237,7 @@ const std::vector<std::string>& SpriteLibrary::IconNames() {
     static const std::vector<std::string> names = {
         "play", "pause", "undo", "clear", "home", "coin", "star", "lock", "fast_forward", "camera",
         "gear", "check", "close", "plus", "sound_on", "sound_off", "vibration", "shop", "video", "gift",
-        "arrow_left", "arrow_right", "heart", "sword", "bow", "shield", "ink"};
+        "arrow_left", "arrow_right", "heart", "sword", "bow", "shield", "ink", "meadow", "desert", "snow", "night"};
     return names;
 }
 

@@ -16,7 +16,8 @@ public:
     SpritePtr Ring(float thicknessFraction = 0.15f);
     // Icons: play, pause, undo, clear, home, coin, star, lock, fast_forward,
     // camera, gear, check, close, plus, sound_on, sound_off, vibration, shop,
-    // video, gift, arrow_left, arrow_right, heart, sword, bow, shield, ink.
+    // video, gift, arrow_left, arrow_right, heart, sword, bow, shield, ink,
+    // and the environments: meadow, desert, snow, night.
     // An unknown name gives a visible placeholder and one warning.
     SpritePtr Icon(const std::string& name);
     static const std::vector<std::string>& IconNames();

@@ -25,3 +25,16 @@ TEST_F(UITest, DevOverlayRowsToggleAndStayOffHeadless) {
     EXPECT_EQ(dev.framesDrawn(), 0);
     EXPECT_GT(dev.averageFrameMs(), 0.f);
 }
+
+TEST_F(UITest, DevOverlayActionsRunByLabelAndAreNoRows) {
+    DevOverlay& dev = env.engine.AddSystem(std::make_unique<DevOverlay>());
+    int runs = 0;
+    dev.AddRow("phase", [] { return std::string("menu"); });
+    const auto id = dev.AddAction("Give 1000 coins", [&] { ++runs; });
+    EXPECT_EQ(dev.Snapshot().size(), 1u) << "an action is no value row";
+    EXPECT_TRUE(dev.RunAction("Give 1000 coins"));
+    EXPECT_FALSE(dev.RunAction("phase"));
+    EXPECT_EQ(runs, 1);
+    dev.RemoveRow(id);
+    EXPECT_FALSE(dev.RunAction("Give 1000 coins"));
+}
