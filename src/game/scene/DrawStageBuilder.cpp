@@ -110,9 +110,10 @@ DeployButtonView& BuildButton(Ui& ui, Transform& strip, int index, float width) 
     ui.Label("Name", root.transform(), {0.f, -48.f}, {164.f, 34.f}, name, 22, kInk, FontStyle::Regular);
     Text& ink = ui.Label("Ink", root.transform(), {0.f, -80.f}, {150.f, 40.f}, "0", 34, kInk);
 
-    Image& lock = ui.Picture("Locked", root.transform(), {0.f, 0.f}, size, Color(0.1f, 0.1f, 0.12f, 0.72f), ui.Rounded(24), true);
-    ui.Picture("LockIcon", lock.transform(), {0.f, 10.f}, {80.f, 80.f}, Color(1, 1, 1, 1), ui.Icon("lock"));
-    Text& info = ui.Label("UnlockInfo", lock.transform(), {0.f, -66.f}, {164.f, 34.f}, "", 24, Color(1, 1, 1, 1));
+    // Dark enough that the unit's name under it does not fight the unlock caption.
+    Image& lock = ui.Picture("Locked", root.transform(), {0.f, 0.f}, size, Color(0.1f, 0.1f, 0.12f, 0.9f), ui.Rounded(24), true);
+    ui.Picture("LockIcon", lock.transform(), {0.f, 16.f}, {80.f, 80.f}, Color(1, 1, 1, 1), ui.Icon("lock"));
+    Text& info = ui.Label("UnlockInfo", lock.transform(), {0.f, -56.f}, {164.f, 40.f}, "", 30, Color(1.f, 0.85f, 0.3f, 1.f));
 
     Image& badge = ui.Picture("NewBadge", root.transform(), {62.f, 82.f}, {76.f, 44.f}, Color(0.9f, 0.2f, 0.25f, 1.f), ui.Rounded(20), true);
     ui.Label("Text", badge.transform(), {0.f, 0.f}, {76.f, 44.f}, "NEW", 24, Color(1, 1, 1, 1));
