@@ -26,14 +26,14 @@ void PlayerGiantView::OnDisable() {
 }
 
 void PlayerGiantView::Update() {
-    if (PlayerView* pv = playerView.get()) pv->ForEachStrikePoint([this](const Vector3& p) { CalculateAttack(p); });
+    if (PlayerView* pv = playerView.get()) pv->ForEachStrikePoint([this](const Vector3& p, bool wall) { CalculateAttack(p, wall); });
 }
 
-void PlayerGiantView::CalculateAttack(const Vector3& target) {
+void PlayerGiantView::CalculateAttack(const Vector3& target, bool wall) {
     PlayerView& pv = *playerView;
     if (!pv.isToMove) pv.UpdateDestination(pv.RootPosition());
     Animator* anim = pv.anim.get();
-    if (glm::distance(target, pv.RootPosition()) <= minDistanceToAttack) {
+    if (glm::distance(target, pv.RootPosition()) <= PlayerView::StrikeDistance(minDistanceToAttack, wall)) {
         pv.SetAgentEnabled(false);
         if (anim) anim->SetBool(AnimHashs::WalkHash, false);
         if (dt >= 1.f) {

@@ -21,6 +21,6 @@ public:
     void Update() override;
 
 private:
-    void CalculateAttack(const Vector3& target);
+    void CalculateAttack(const Vector3& target, bool wall);
     EventHandle m_startHandle = 0;
 };

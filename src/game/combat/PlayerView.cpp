@@ -11,6 +11,7 @@
 #include "game/combat/PlayerPuppetBehaviour.h"
 #include "game/combat/StandStability.h"
 #include "game/combat/WallView.h"
+#include "game/combat/WeaponView.h"
 #include "game/flow/Controller.h"
 #include "game/flow/GlobalData.h"
 #include "game/flow/Wait.h"
@@ -83,7 +84,7 @@ Transform* PlayerView::GetRootTransform() const {
 
 Vector3 PlayerView::RootPosition() const { return GetRootTransform()->position(); }
 
-void PlayerView::ForEachStrikePoint(const std::function<void(const Vector3&)>& strike) {
+void PlayerView::ForEachStrikePoint(const std::function<void(const Vector3& point, bool wall)>& strike) {
     if (isDead || !isToAttack) return;
     Controller* c = Controller::self();
     PlayerController* pc = c ? c->playerController() : nullptr;
@@ -91,11 +92,16 @@ void PlayerView::ForEachStrikePoint(const std::function<void(const Vector3&)>& s
         WallView* w = engagedWithWall.get();
         GameObject* p = engagedWallPoint.get();
         if (!w || w->isBroken || !p) return;
-        strike(p->transform().position());
+        const Vector3 at = p->transform().position();
+        strike(Vector3(at.x, RootPosition().y, at.z), true);
     }
     PlayerView* t = engagedWithPlayer.get();
     if (!t || t->isDead) return;
-    strike(t->RootPosition());
+    strike(t->RootPosition(), false);
+}
+
+float PlayerView::StrikeDistance(float minDistanceToAttack, bool wall) {
+    return wall ? std::min(minDistanceToAttack, kWallStrikeDistance) : minDistanceToAttack;
 }
 
 void PlayerView::Start() {
@@ -481,6 +487,8 @@ void PlayerView::DropWeapons() {
     Animator* an = anim.get();
     for (GameObject* h : {holder1.get(), holder2.get()}) {
         if (!h || h->transform().children().empty()) continue;
+        // The blow volumes go with the life: a dropped weapon is only its own shape.
+        for (WeaponView* v : h->GetComponentsInChildren<WeaponView>(true)) v->gameObject().SetActive(false);
         if (an) h->transform().SetParent(&an->transform(), true);
         for (Collider* c : h->GetComponentsInChildren<Collider>(true)) c->SetIsTrigger(false);
         Rigidbody* rb = h->GetComponent<Rigidbody>();

@@ -122,8 +122,14 @@ public:
     // The points a melee attacker strikes at this frame, unless dead or not
     // attacking: the engaged wall point once only wall troops remain (a
     // player's unit; a broken or missing wall means no strike at all), then
-    // the engaged living opponent's body.
-    void ForEachStrikePoint(const std::function<void(const Vector3&)>& strike);
+    // the engaged living opponent's body. A wall point is given at the body's
+    // own height, so the distance to it is measured along the ground.
+    void ForEachStrikePoint(const std::function<void(const Vector3& point, bool wall)>& strike);
+    // How close a melee attacker must be to swing: its own distance for a body,
+    // at most kWallStrikeDistance for a wall point. The points stand a little
+    // off the stones, and a swing from farther away finds only air.
+    static float StrikeDistance(float minDistanceToAttack, bool wall);
+    static constexpr float kWallStrikeDistance = 0.6f;
     void AttackAnimation();
     void AttackWithForce(float forceAmount);
     void RagdollKinematicStatus(bool status);

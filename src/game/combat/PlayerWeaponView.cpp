@@ -41,17 +41,25 @@ void PlayerWeaponView::UpdateAttackInterval() {
 }
 
 void PlayerWeaponView::Update() {
-    if (PlayerView* pv = playerView.get()) pv->ForEachStrikePoint([this](const Vector3& p) { CalculateAttack(p); });
+    if (PlayerView* pv = playerView.get()) pv->ForEachStrikePoint([this](const Vector3& p, bool wall) { CalculateAttack(p, wall); });
 }
 
-void PlayerWeaponView::CalculateAttack(const Vector3& target) {
+void PlayerWeaponView::CalculateAttack(const Vector3& target, bool wall) {
     PlayerView& pv = *playerView;
     Animator* anim = pv.anim.get();
     if (attackType == AttackTypes::LongRange) {
         if (anim) anim->SetBool(AnimHashs::WalkHash, false);
         Controller* c = Controller::self();
         PlayerController* pc = c ? c->playerController() : nullptr;
-        if (!pc || !pc->GetClosestOpponent(pv, pv.AnimPosition(), attackRange)) return;
+        if (!pc) return;
+        // Throws fall short of the far edge of the range: walk on until well inside it.
+        if (!pc->GetClosestOpponent(pv, pv.AnimPosition(), attackRange * kStandWithin))
+            AdvanceInto(target);
+        else if (m_advancing) {
+            m_advancing = false;
+            pv.SetAgentEnabled(false);
+        }
+        if (!pc->GetClosestOpponent(pv, pv.AnimPosition(), attackRange)) return;
         if (dt < 1.f) {
             dt += Time::deltaTime() * 0.5f;
         } else {
@@ -71,7 +79,7 @@ void PlayerWeaponView::CalculateAttack(const Vector3& target) {
     if (!recovered || !pv.weaponHoldingPosition) return;
     const float d = glm::distance(target, pv.RootPosition());
     if (BeforeReach(target, d)) return;
-    if (d <= minDistanceToAttack) {
+    if (d <= PlayerView::StrikeDistance(minDistanceToAttack, wall)) {
         Attack(target);
     } else if (!pv.isHitting) {
         pv.SetAgentEnabled(true);
@@ -79,6 +87,18 @@ void PlayerWeaponView::CalculateAttack(const Vector3& target) {
         if (anim) anim->SetBool(AnimHashs::WalkHash, true);
         dt = 1.f;
     }
+}
+
+// A thrower with nothing in range walks towards its target until something
+// is: two armies of throwers out of each other's reach would otherwise stand
+// for ever. A troop on a wall keeps its place.
+void PlayerWeaponView::AdvanceInto(const Vector3& target) {
+    PlayerView& pv = *playerView;
+    if (pv.isWallTroop || !pv.isToMove || !pv.agent) return;
+    m_advancing = true;
+    pv.SetAgentEnabled(true);
+    pv.UpdateDestination(target);
+    if (Animator* anim = pv.anim.get()) anim->SetBool(AnimHashs::WalkHash, true);
 }
 
 void PlayerWeaponView::Attack(const Vector3& target) {

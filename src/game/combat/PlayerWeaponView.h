@@ -35,7 +35,10 @@ protected:
     virtual bool BeforeReach(const Vector3& /*target*/, float /*d*/) { return false; }
 
 private:
-    void CalculateAttack(const Vector3& target);
+    void CalculateAttack(const Vector3& target, bool wall);
     void Attack(const Vector3& target);
+    void AdvanceInto(const Vector3& target);
+    bool m_advancing = false;
+    static constexpr float kStandWithin = 0.6f;  // of attackRange, where an advancing thrower stops
     EventHandle m_startHandle = 0;
 };

@@ -142,17 +142,23 @@ void Weapons(UnitRig& rig, PlayerView& pv) {
             // A solid weapon (the shield) stops projectiles where it shows.
             o->AddComponent<BoxCollider>().SetSize(size);
         }
-        // The blow: a trigger volume (a solid weapon's a little larger, so it
-        // finds what it strikes, kinematic bodies included).
+        // The blow: a trigger volume of its own (a solid weapon's a little larger,
+        // so it finds what it strikes, kinematic bodies included) on a kinematic
+        // body: a wall is static, and two bodiless colliders never meet.
         GameObject& hit = HitVolume(rig, *o);
         GameObject* at = &hit;
-        if (&hit == o && !w.def.trigger) at = &o->scene().CreateGameObject("Reach", &o->transform());
+        if (&hit == o) {
+            at = &o->scene().CreateGameObject(o->name + "Reach", &o->transform());
+            at->SetLayer(o->layer());
+            at->tag = o->tag;
+        }
         // Only the solid shield itself stops projectiles, not the reach of its bash.
         if (!w.def.trigger) at->SetLayer(Layers::Melee_Weapon);
         auto& t = at->AddComponent<BoxCollider>();
         // A bash pushes through: the shield's reach runs half a metre out from its face.
         t.SetSize(w.def.trigger ? size : Vector3(size.x * 1.2f, size.y * 1.2f, size.z + 1.f));
         t.SetIsTrigger(true);
+        at->AddComponent<Rigidbody>().SetIsKinematic(true);
         WeaponView* v = WeaponOfKind(*at, w.def.kind);
         v->playerView = &pv;
     }
@@ -202,7 +208,7 @@ void Components(UnitRig& rig, PlayerView& pv, PlayerAnimEvent* events) {
             s.playerView = &pv;
             GameObject* shield = WeaponObject(rig, "ShieldView");
             s.shield = shield;
-            // The shield stays on its arm; the bash clip moves the arm.
+            // The shield stays on its arm; the bash clip moves the arm and turns the hand.
             GameObject* arm = shield && shield->transform().parent() ? &shield->transform().parent()->gameObject() : nullptr;
             s.rightHand = arm;
             s.holder = arm;

@@ -175,12 +175,16 @@ Clip MakeAttack(HumanoidAttack a) {
             return c;
         }
         case A::ShieldBash: {
+            // The shield arm (left) is drawn back, then thrust straight out with the
+            // shoulder turned and the body leaning into it; the hand turns so the
+            // shield's face looks ahead along the thrust.
             auto c = std::make_shared<AnimationClip>("ShieldBash", 1.f, false);
-            R(*c, "RightUpperArm", {{0.f, {-20, 0, 10}}, {0.2f, {-60, 0, 40}}, {0.35f, {-85, 0, 0}}, {0.55f, {-80, 0, 0}}, {0.8f, {-30, 0, 10}}, {1.f, {-20, 0, 10}}});
-            R(*c, "RightLowerArm", {{0.f, {-30, 0, 0}}, {0.2f, {-100, 0, 0}}, {0.35f, {-20, 0, 0}}, {0.8f, {-40, 0, 0}}, {1.f, {-30, 0, 0}}});
-            R(*c, "Spine", {{0.f, {0, 0, 0}}, {0.2f, {0, 25, 0}}, {0.35f, {20, -10, 0}}, {0.55f, {18, -10, 0}}, {1.f, {0, 0, 0}}});
-            R(*c, "LeftUpperArm", {{0.f, {-10, 0, -10}}, {0.35f, {25, 0, -15}}, {1.f, {-10, 0, -10}}});
-            c->AddEvent(0.05f, "SetShieldToHand").AddEvent(0.3f, "SetToHitting").AddEvent(0.55f, "SetToNotHitting");
+            R(*c, "LeftUpperArm", {{0.f, {-10, 0, -10}}, {0.2f, {-30, 0, -35}}, {0.35f, {-88, 0, 5}}, {0.55f, {-85, 0, 5}}, {0.8f, {-30, 0, -10}}, {1.f, {-10, 0, -10}}});
+            R(*c, "LeftLowerArm", {{0.f, {-30, 0, 0}}, {0.2f, {-100, 0, 0}}, {0.35f, {-5, 0, 0}}, {0.55f, {-5, 0, 0}}, {0.8f, {-40, 0, 0}}, {1.f, {-30, 0, 0}}});
+            R(*c, "LeftHand", {{0.f, {0, 0, 0}}, {0.2f, {40, 0, 0}}, {0.35f, {90, 0, 0}}, {0.55f, {88, 0, 0}}, {0.8f, {30, 0, 0}}, {1.f, {0, 0, 0}}});
+            R(*c, "RightUpperArm", {{0.f, {-20, 0, 10}}, {0.35f, {20, 0, 15}}, {1.f, {-20, 0, 10}}});
+            R(*c, "Spine", {{0.f, {0, 0, 0}}, {0.2f, {-5, -20, 0}}, {0.35f, {20, 25, 0}}, {0.55f, {18, 25, 0}}, {1.f, {0, 0, 0}}});
+            c->AddEvent(0.05f, "SetShieldToHand").AddEvent(0.3f, "SetToHitting").AddEvent(0.6f, "SetToNotHitting");
             c->AddEvent(0.85f, "SetShieldToHolder").AddEvent(0.95f, "WeaponHoldingPos");
             return c;
         }

@@ -170,7 +170,25 @@ bool NavMeshSystem::Impl::RequestTarget(NavMeshAgent& a) {
     crowd->updateAgentParameters(a.m_index, &params);
     if (a.m_isStopped) return true;
     const float fp[3] = {p.x, p.y, p.z};
+    if (SlideTarget(a.m_index, fp)) return true;
     return crowd->requestMoveTarget(a.m_index, ref, fp);
+}
+
+// A target that moved a little (a unit chasing another) slides along the
+// surface at the end of the path the agent already follows. Asking the crowd
+// for a new path at every move would throw away each long path (round a wall)
+// still being planned in its queue, and the agent would never get one.
+bool NavMeshSystem::Impl::SlideTarget(int index, const float* target) {
+    dtCrowdAgent* ag = crowd->getEditableAgent(index);
+    if (!ag || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->partial || ag->corridor.getPathCount() == 0)
+        return false;
+    if (dtVdist2DSqr(ag->targetPos, target) > kSlideDistance * kSlideDistance) return false;
+    if (!ag->corridor.moveTargetPosition(target, query, &filter)) return false;
+    const float* reached = ag->corridor.getTarget();
+    if (dtVdist2DSqr(reached, target) > 0.01f || std::fabs(reached[1] - target[1]) > 0.5f) return false;
+    ag->targetRef = ag->corridor.getLastPoly();
+    dtVcopy(ag->targetPos, reached);
+    return true;
 }
 
 void NavMeshSystem::Impl::AddAgent(NavMeshAgent& a) {

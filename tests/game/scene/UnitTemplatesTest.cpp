@@ -249,8 +249,9 @@ TEST(UnitTemplates, FrozenBodiesShowTheAttackSwing) {
         const Vector3 bone = m.target->position() + m.target->rotation() * m.bodyOffset;
         EXPECT_LT(glm::length(m.rigidbody->position() - bone), 0.15f) << m.name;
     }
-    const Muscle& right = p.muscles[static_cast<size_t>(p.MuscleIndex("RightUpperArm"))];
-    EXPECT_GT(AngleBetween(right.rigidbody->rotation(), Quat::identity), 45.f);  // swung up with the bone
+    // The bash thrusts the shield arm out.
+    const Muscle& shieldArm = p.muscles[static_cast<size_t>(p.MuscleIndex("LeftUpperArm"))];
+    EXPECT_GT(AngleBetween(shieldArm.rigidbody->rotation(), Quat::identity), 45.f);  // swung up with the bone
 }
 
 TEST(UnitTemplates, APuppetRigUnitFallsAndGetsUpOnItsOwnTree) {

@@ -28,6 +28,10 @@ struct NavMeshSystem::Impl {
     dtCrowdAgentParams Params(const NavMeshAgent& a) const;
     bool Nearest(const Vector3& p, const float* extents, dtPolyRef& ref, Vector3& out) const;
     bool RequestTarget(NavMeshAgent& a);
+    // Moves the end of the agent's current path to a nearby target; false when
+    // a new path has to be planned instead.
+    bool SlideTarget(int index, const float* target);
+    static constexpr float kSlideDistance = 3.f;
 
     // Meshes built before, by a hash of everything their build read: a surface
     // built again from the same geometry and settings (a scene reload) takes a
