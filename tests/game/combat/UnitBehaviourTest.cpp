@@ -277,4 +277,26 @@ TEST(Walls, BreakAtTheirLifeTroopsFallAndDieDebrisClears) {
         for (Transform* c : piece->transform().children())
             if (c->gameObject().name != "Mesh") EXPECT_FALSE(c->gameObject().activeSelf()) << "debris cleared";
 }
+// Once only the troop on a wall is left, blows of either rig break the wall:
+// the blow volumes meet its stones, and the unit swings from right at a point.
+TEST(Walls, MeleeBlowsOfEitherRigBreakAWallOnceOnlyItsTroopIsLeft) {
+    for (UnitType type : {UnitType::Clubber, UnitType::Shield_Man}) {
+        CombatTestEnv env;
+        LoadResult r = env.catalogue->LoadNow(AssetReference(env.index.walls.at(0)), "wall");
+        ASSERT_TRUE(r.ok());
+        GameObject* wallObj = env.catalogue->Instantiate(*r.result, env.scene(), {0, 0, 14}, Quat::Euler(0, 180, 0));
+        WallView& wall = *wallObj->GetComponent<WallView>();
+        env.pc->opponentWalls.emplace_back(&wall);
+        PlayerView& troop = env.Spawn(UnitType::Clubber, false, wallObj->transform().position() + Vector3(0, 4.2f, 0));
+        troop.isWallTroop = true;
+        troop.transform().SetParent(&wallObj->transform(), true);
+        if (auto* w = troop.GetComponent<PlayerWeaponView>()) w->SetEnabled(false);
+        ASSERT_TRUE(env.surface->BuildNavMesh());
+        env.Spawn(type, true, {0, 0, 0});
+        env.Go();
+        const float t = env.RunUntil([&] { return wall.hp < 100.f; }, 40.f);
+        EXPECT_LT(wall.hp, 100.f) << UnitTypeName(type) << " never hurt the wall in " << t << " s";
+    }
+}
+
 }  // namespace

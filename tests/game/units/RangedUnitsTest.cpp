@@ -63,3 +63,18 @@ TEST(RangedUnits, ArcherShootsFromWhereItStands) {
 }
 
 }  // namespace
+
+// Two throwers out of each other's range walk in until their potions land.
+TEST(RangedUnits, ThrowersOutOfRangeWalkInAndThrow) {
+    UnitsTestEnv env;
+    env.Begin();
+    env.Frames(2);
+    PlayerView& mine = env.Spawn(UnitType::Potionseller, {0, 0, 0}, true);
+    PlayerView& theirs = env.Spawn(UnitType::Potionseller, {0, 0, 45}, false);
+    env.Go();
+    const float full = mine.hp;
+    const float t = env.RunUntil([&] { return mine.hp < full || theirs.hp < full; }, 40.f);
+    EXPECT_TRUE(mine.hp < full || theirs.hp < full) << "no potion landed in " << t << " s";
+    EXPECT_GT(mine.AnimPosition().z, 5.f) << "it walked towards the other";
+    GlobalData::isInGamePlay = false;
+}

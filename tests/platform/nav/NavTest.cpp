@@ -1,3 +1,4 @@
+#include <string>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,6 +76,35 @@ TEST(NavMesh, AgentWalksAroundAWallToItsDestination) {
     EXPECT_EQ(a.pathStatus(), NavMeshPathStatus::PathComplete);
     // The object faces where it walked last (towards -x, back to the middle).
     EXPECT_LT(a.transform().forward().x, 0.f);
+}
+
+// Units chasing others ask for a new destination every step; a long way
+// round a wall must still be planned and walked by every one of them.
+TEST(NavMesh, ChasedTargetsThatMoveEveryStepAreReachedRoundAWall) {
+    NavEnv env;
+    env.Block("field", {0, -0.5f, 0}, {100, 1, 100}, kGround);
+    env.Block("wall", {-10, 1.5f, 0}, {80, 3, 1}, kWall);  // x from -50 to 30
+    ASSERT_TRUE(env.surface->BuildNavMesh()) << env.surface->lastError();
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 10; ++i) {
+        agents.push_back(&env.Agent("unit" + std::to_string(i), {-40.f + 1.5f * i, 0, -6}));
+        agents.back()->SetSpeed(8.f);
+    }
+    int step = 0;
+    const auto target = [&](int i) { return Vector3(-40.f + 1.5f * i + 0.5f * std::sin(step * 0.7f), 0, 8); };
+    int arrived = 0;
+    env.RunUntil(
+        [&] {
+            ++step;
+            arrived = 0;
+            for (int i = 0; i < 10; ++i) {
+                agents[i]->SetDestination(target(i));
+                if (glm::length(agents[i]->transform().position() - target(i)) < 1.5f) ++arrived;
+            }
+            return arrived == 10;
+        },
+        40.f);
+    EXPECT_EQ(arrived, 10) << "round the end of the wall, 70 m from the start";
 }
 
 TEST(NavMesh, RebuildAfterAddingAWallMakesNewPathsAvoidIt) {
