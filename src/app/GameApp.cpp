@@ -20,6 +20,7 @@
 #include "game/camera/CameraController.h"
 #include "game/combat/BattleController.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/WallView.h"
 #include "game/draw/DeployButtonView.h"
 #include "game/draw/DrawController.h"
 #include "game/flow/AddressableController.h"
@@ -291,6 +292,17 @@ int GameApp::Run() {
             j["opponentUnits"] = pc->opponentPlayerViews.size();
             j["opponentWalls"] = pc->opponentWalls.size();
         }
+    });
+    m_report.AddSection([](nlohmann::json& j) {
+        // The player's walls stand only on castle levels: the castle's pieces.
+        j["castleLevel"] = GlobalData::isInPlayerCastleLevel;
+        Controller* c = Controller::self();
+        PlayerController* pc = c ? c->playerController() : nullptr;
+        auto walls = nlohmann::json::array();
+        if (pc)
+            for (const auto& ref : pc->selfWalls)
+                if (const WallView* w = ref.get()) walls.push_back({{"name", w->gameObject().name}, {"hp", w->hp}});
+        j["playerWalls"] = walls;
     });
     m_report.AddSection([this](nlohmann::json& j) {
         j["store"] = {{"path", m_storePath},

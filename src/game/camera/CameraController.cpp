@@ -9,6 +9,7 @@
 #include "game/combat/PlayerView.h"
 #include "game/flow/AddressableController.h"
 #include "game/flow/Controller.h"
+#include "game/flow/GlobalData.h"
 #include "game/ui/UIController.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
@@ -26,7 +27,15 @@ void CameraController::OnEnable() {
     m_subs.emplace_back(BattleController::OnBattleStart, [this] { OnBattleStart(); });
     m_subs.emplace_back(BattleController::OnBattleOver, [this] { OnBattleOver(); });
     m_subs.emplace_back(UIController::OnMenuUIOpen, [this] { RotateCameraParent(kMenuTilt, kMenuTiltTime); });
-    m_subs.emplace_back(UIController::OnPreGameUIOpen, [this] { RotateCameraParent(kDrawTilt, kDrawTiltTime); });
+    m_subs.emplace_back(UIController::OnPreGameUIOpen, [this] {
+        if (!GlobalData::isInPlayerCastleLevel) {
+            RotateCameraParent(kDrawTilt, kDrawTiltTime);
+            return;
+        }
+        RotateCameraParent(kCastleDrawTilt, kDrawTiltTime);
+        if (GameObject* pivot = mainCamParent.get())
+            TweenSystem::Of(gameObject()).Move(pivot->transform(), kCastleDrawPivot, kDrawTiltTime).SetEase(Ease::OutExpo);
+    });
 }
 
 void CameraController::OnDisable() { m_subs.clear(); }

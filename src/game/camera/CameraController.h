@@ -18,6 +18,10 @@ class CameraController : public Component {
 public:
     static constexpr float kMenuTilt = 25.f, kMenuTiltTime = 0.2f;
     static constexpr float kDrawTilt = 45.f, kDrawTiltTime = 2.f;
+    // A castle level's drawing area runs deeper toward the player: the camera
+    // looks down on all of it, from over the castle.
+    static constexpr float kCastleDrawTilt = 60.f;
+    static inline const Vector3 kCastleDrawPivot{0.f, 0.f, -34.f};
     static constexpr float kBattleTilt = 34.f, kBattleTime = 3.f;
     static constexpr float kBattleFov = 60.f, kBattleFovTime = 2.f;
     static constexpr float kFollowFactor = 0.025f;

@@ -12,6 +12,7 @@
 #include "game/flow/GlobalData.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/Wait.h"
+#include "game/level/CastleSpawnIgnoreArea.h"
 #include "game/services/VibrationManager.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIPreGame.h"
@@ -137,10 +138,13 @@ Vector3 DrawController::GroundPointAt(Vector2 screen) const {
         if (world && len > 1e-5f && world->Raycast(camPos, dir, hit, maxDistance, groundLayer) && hit.collider) {
             p = hit.point;
             const GameObject& g = hit.collider->gameObject();
-            if (g.CompareTag(CASTLE_SPAWN_POINT_TAG))
+            if (g.CompareTag(CASTLE_SPAWN_POINT_TAG)) {
                 p.y = std::min(p.y, kCastleMaxHeight);
-            else if (!g.CompareTag(CASTLE_IGNORE_SPAWN_POINT_TAG))
+            } else if (g.CompareTag(CASTLE_IGNORE_SPAWN_POINT_TAG)) {
+                if (const auto* area = g.GetComponent<CastleSpawnIgnoreArea>()) p = area->GetTransferedSpawnPoint(p);
+            } else {
                 p.y = 0.f;
+            }
         } else {
             p = aim;
         }

@@ -123,6 +123,20 @@ void CheckList(Files& files, const std::string& root, const std::vector<std::str
         }
     }
 }
+// The castle of castle levels: it must exist and be a castle file.
+void CheckCastle(Files& files, const std::string& root, const std::string& ref, std::vector<ContentError>& out) {
+    const std::string path = "/castle/template";
+    if (!files.Known(ref, root)) {
+        out.push_back({GameContent::kCatalogueFile, path, "no such content file " + Quoted(ref)});
+        return;
+    }
+    auto it = files.loaded.find(ref);
+    if (it == files.loaded.end())
+        out.push_back({GameContent::kCatalogueFile, path, Quoted(ref) + " has errors (see its lines)"});
+    else if (it->second->kind() != "castle")
+        out.push_back({GameContent::kCatalogueFile, path,
+                       fmt::format("{} is a {} file, expected a castle file", Quoted(ref), it->second->kind())});
+}
 }  // namespace
 
 std::vector<ContentError> ContentChecker::Check(const std::string& contentDir) {
@@ -172,10 +186,12 @@ std::vector<ContentError> ContentChecker::Check(const std::string& contentDir) {
         CheckList(files, contentDir, c->walls, "walls", "wall", out);
         CheckList(files, contentDir, c->environments, "environments", "environment", out);
         CheckList(files, contentDir, c->levels, "levels", "level", out);
+        if (!c->castle.castle.empty()) CheckCastle(files, contentDir, c->castle.castle, out);
         // A file nobody lists is never played: most likely a forgotten entry.
         std::map<std::string, bool> listed;
         for (const auto* list : {&c->units, &c->walls, &c->environments, &c->levels})
             for (const std::string& r : *list) listed[r] = true;
+        if (!c->castle.castle.empty()) listed[c->castle.castle] = true;
         for (const std::string& file : walked)
             if (files.loaded.count(file) && file != GameContent::kCatalogueFile && !listed.count(file))
                 out.push_back({file, "/", "not listed in catalogue.json"});

@@ -11,6 +11,7 @@
 #include "game/flow/EnvironmentController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/NotifyOnDestroy.h"
+#include "game/level/CastleController.h"
 #include "game/level/LevelView.h"
 #include "game/draw/DrawController.h"
 #include "game/services/AnalyticsService.h"
@@ -25,6 +26,7 @@
 void LevelController::OnEnable() {
     Listen(AddressableController::OnPlayersDoneLoaded, [this] { PlayersDoneLoading(); });
     Listen(AddressableController::OnWallsDoneLoaded, [this] { WallsDoneLoading(); });
+    Listen(CastleController::OnCastleSpawn, [this] { CastleDoneLoading(); });
     Listen(BattleController::OnBattleStart, [this] { OnBattleStart(); });
     Listen(BattleController::OnBattleOver, [this] { OnBattleOver(); });
 }
@@ -33,14 +35,29 @@ void LevelController::OnEnable() {
 int LevelController::GetCurrentLevelIndex() { return Prefs::GetIntClamped(KEY_LEVEL, 0, 0, kMaxLevelIndex); }
 void LevelController::SetCurrentLevelIndex(int value) { Prefs::SetInt(KEY_LEVEL, value); }
 
+namespace {
+// Until the castle question is answered the castle flag holds the last scene's answer, and
+// the level's units read it when they are set up. A scene without a castle controller asks none.
+bool CastleSettled(const LevelController& lc) {
+    Controller* c = Controller::self();
+    return lc.isCastleDoneLoading || !c || !c->castleController();
+}
+}  // namespace
+
 void LevelController::PlayersDoneLoading() {
     isPlayersDoneLoading = true;
-    if (isWallsDoneLoading) LoadLevel();
+    if (isWallsDoneLoading && CastleSettled(*this)) LoadLevel();
 }
 
 void LevelController::WallsDoneLoading() {
     isWallsDoneLoading = true;
-    if (isPlayersDoneLoading) LoadLevel();
+    if (isPlayersDoneLoading && CastleSettled(*this)) LoadLevel();
+}
+
+void LevelController::CastleDoneLoading() {
+    if (isCastleDoneLoading) return;
+    isCastleDoneLoading = true;
+    if (isPlayersDoneLoading && isWallsDoneLoading) LoadLevel();
 }
 
 void LevelController::LoadLevel() {

@@ -27,6 +27,8 @@ public:
     Vector3 m_SpawnPostion{0.f, 0.f, 30.f};
     bool isPlayersDoneLoading = false;
     bool isWallsDoneLoading = false;
+    // The castle question of this scene is answered; the level's units read its answer.
+    bool isCastleDoneLoading = false;
     // Survive scene reloads: the memory of the last random level.
     static inline bool isLevelRetry = false;
     // A level file played in place of the saved level's choice (a tester's
@@ -66,6 +68,7 @@ public:
     // Loading gate handlers.
     void PlayersDoneLoading();
     void WallsDoneLoading();
+    void CastleDoneLoading();
     // Chooses the list index and spawns it.
     void LoadLevel();
     void Spawn(int index);

@@ -165,8 +165,46 @@ struct EnvironmentDef {
     WalkableDef walkable;
 };
 
+// How a touch on a castle ignore area is moved (CastleSpawnIgnoreArea).
+enum class SpawnTransferDirection { None = 0, X = 1, Z = 2 };
+
+// A wall piece of the player's castle: an inline wall in castle space.
+struct CastleWallDef {
+    std::string name;
+    Vector3 position{0.f};
+    Vector3 rotation{0.f};
+    WallDef wall;
+};
+
+// A part of the castle whose touches are moved to the transfer point's height
+// and by its coordinate along the direction.
+struct CastleIgnoreAreaDef {
+    ShapeDef shape;
+    SpawnTransferDirection direction = SpawnTransferDirection::None;
+    Vector3 transferPoint{0.f};
+};
+
+struct CastleDef {
+    std::vector<CastleWallDef> walls;
+    std::vector<ShapeDef> floors;  // standable: units drawn on them stand at their height
+    std::vector<ShapeDef> ramps;   // walkable slopes from the floors down to the ground
+    std::vector<CastleIgnoreAreaDef> ignoreAreas;
+    std::vector<ShapeDef> props;   // looks only: roofs, banners, torches
+};
+
+// Which levels give the player a castle, and where it stands.
+struct CastleSettingsDef {
+    std::string castle;  // the castle file; empty: no castle template
+    bool active = false;
+    bool newLogic = true;
+    int period = 0;
+    Vector3 position{0.f, 0.f, -32.2f};
+    Vector3 scale{0.75f, 0.3f, 0.75f};
+};
+
 struct CatalogueDef {
     std::vector<std::string> units, walls, environments, levels;
+    CastleSettingsDef castle;
     Color cameraDayColor{0.55f, 0.75f, 0.95f, 1.f};
     Color cameraNightColor{0.08f, 0.1f, 0.22f, 1.f};
 };

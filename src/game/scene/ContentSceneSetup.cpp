@@ -6,6 +6,7 @@
 #include "game/flow/AddressableController.h"
 #include "game/flow/EnvironmentController.h"
 #include "game/flow/LevelController.h"
+#include "game/level/CastleController.h"
 #include "game/scene/GameContent.h"
 #include "game/units/PoolController.h"
 #include "platform/catalogue/AssetCatalogue.h"
@@ -30,7 +31,8 @@ void AddControllers(Scene& scene, Transform& parent, const CatalogueDef& index) 
     auto& addr = scene.CreateGameObject("AddressableController", &parent).AddComponent<AddressableController>();
     auto& levels = scene.CreateGameObject("LevelController", &parent).AddComponent<LevelController>();
     auto& envs = scene.CreateGameObject("EnvironmentController", &parent).AddComponent<EnvironmentController>();
-    GameContent::Configure(index, &addr, &levels, &envs);
+    auto& castle = scene.CreateGameObject("CastleController", &parent).AddComponent<CastleController>();
+    GameContent::Configure(index, &addr, &levels, &envs, &castle);
 }
 
 bool AddControllers(Scene& scene, Transform& parent) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "game/scene/ContentDefs.h"
 #include "game/units/BoarRig.h"
 #include "game/units/CatapultRig.h"
@@ -88,6 +90,42 @@ bool IsContentFileName(const std::string& name) {
     }
     return name.find('\0') == std::string::npos;
 }
+// A wall's own fields at path; a castle's wall has no troop, so no marker or platform of its own.
+void ReadWall(const json& doc, const std::string& path, J& v, WallDef& w, bool inCastle) {
+    std::string type;
+    std::vector<std::string> types = WallTypeList();
+    if (v.Enum(doc, path, "wallType", types, type, "wall type", !inCastle)) ParseWallType(type, w.wallType);
+    v.Number(doc, path, "width", w.width, true, 1, 40);
+    v.Number(doc, path, "height", w.height, true, 0.5, 20);
+    v.Number(doc, path, "depth", w.depth, true, 0.5, 20);
+    v.Number(doc, path, "hp", w.hp, false, 1, 10000);
+    v.Bool(doc, path, "explosion", w.explosion, false);
+    if (v.Vec3(doc, path, "troopMarker", w.troopMarker, !inCastle, -50, 50) && !inCastle && w.troopMarker.y < 0.5f)
+        v.Error(path + "/troopMarker/1", "the troop stands on top of the wall (height at least 0.5)");
+    Each(v.Array(doc, path, "targetPoints", true, 1, 8), path + "/targetPoints", [&](const json& t, const std::string& p) {
+        Vector3 pt;
+        if (v.Vec3Value(t, p, pt, -50, 50)) w.targetPoints.push_back(pt);
+    });
+    auto pieces = [&](const char* key, std::vector<PieceDef>& out, bool debris) {
+        Each(v.Array(doc, path, key, true, 1, 16), path + "/" + key, [&](const json& pc, const std::string& p) {
+            PieceDef d;
+            if (!ReadShape(pc, p, v, d.shape, kShapes, {"debris"})) return;
+            if (debris) {
+                Each(v.Array(pc, p, "debris", false, 0, 24), p + "/debris", [&](const json& db, const std::string& dp) {
+                    ShapeDef s;
+                    if (ReadShape(db, dp, v, s, kShapes)) d.debris.push_back(s);
+                });
+            } else if (pc.is_object() && pc.contains("debris")) {
+                v.Error(p + "/debris", "only broken pieces carry debris");
+            }
+            out.push_back(std::move(d));
+        });
+    };
+    pieces("pieces", w.pieces, false);
+    pieces("brokenPieces", w.brokenPieces, true);
+    if (const json* pl = v.Object(doc, path, "platform", !inCastle)) ReadShape(*pl, path + "/platform", v, w.platform, kShapes);
+}
+
 }  // namespace
 
 namespace ContentSchema {
@@ -273,40 +311,51 @@ std::any ValidateWall(const json& doc, J& v) {
     WallDef w;
     v.KnownKeys(doc, "", {"version", "kind", "name", "wallType", "width", "height", "depth", "hp", "self",
                           "troopMarker", "targetPoints", "pieces", "brokenPieces", "platform", "explosion", "notes"});
-    std::string type;
-    std::vector<std::string> types = WallTypeList();
-    if (v.Enum(doc, "", "wallType", types, type, "wall type")) ParseWallType(type, w.wallType);
-    v.Number(doc, "", "width", w.width, true, 1, 40);
-    v.Number(doc, "", "height", w.height, true, 0.5, 20);
-    v.Number(doc, "", "depth", w.depth, true, 0.5, 20);
-    v.Number(doc, "", "hp", w.hp, false, 1, 10000);
     v.Bool(doc, "", "self", w.self, false);
-    v.Bool(doc, "", "explosion", w.explosion, false);
-    if (v.Vec3(doc, "", "troopMarker", w.troopMarker, true, -50, 50) && w.troopMarker.y < 0.5f)
-        v.Error("/troopMarker/1", "the troop stands on top of the wall (height at least 0.5)");
-    Each(v.Array(doc, "", "targetPoints", true, 1, 8), "/targetPoints", [&](const json& t, const std::string& p) {
-        Vector3 pt;
-        if (v.Vec3Value(t, p, pt, -50, 50)) w.targetPoints.push_back(pt);
-    });
-    auto pieces = [&](const char* key, std::vector<PieceDef>& out, bool debris) {
-        Each(v.Array(doc, "", key, true, 1, 16), std::string("/") + key, [&](const json& pc, const std::string& p) {
-            PieceDef d;
-            if (!ReadShape(pc, p, v, d.shape, kShapes, {"debris"})) return;
-            if (debris) {
-                Each(v.Array(pc, p, "debris", false, 0, 24), p + "/debris", [&](const json& db, const std::string& dp) {
-                    ShapeDef s;
-                    if (ReadShape(db, dp, v, s, kShapes)) d.debris.push_back(s);
-                });
-            } else if (pc.is_object() && pc.contains("debris")) {
-                v.Error(p + "/debris", "only broken pieces carry debris");
-            }
-            out.push_back(std::move(d));
-        });
-    };
-    pieces("pieces", w.pieces, false);
-    pieces("brokenPieces", w.brokenPieces, true);
-    if (const json* pl = v.Object(doc, "", "platform")) ReadShape(*pl, "/platform", v, w.platform, kShapes);
+    ReadWall(doc, "", v, w, false);
     return w;
+}
+
+std::any ValidateCastle(const json& doc, J& v) {
+    CastleDef c;
+    v.KnownKeys(doc, "", {"version", "kind", "name", "walls", "floors", "ramps", "ignoreAreas", "props", "notes"});
+    Each(v.Array(doc, "", "walls", true, 1, 32), "/walls", [&](const json& w, const std::string& p) {
+        if (!w.is_object()) {
+            v.Error(p, "expected an object, found " + JsonTypeName(w));
+            return;
+        }
+        CastleWallDef d;
+        v.KnownKeys(w, p, {"name", "position", "rotation", "wallType", "width", "height", "depth", "hp", "targetPoints",
+                           "pieces", "brokenPieces", "explosion"});
+        v.String(w, p, "name", d.name, false);
+        v.Vec3(w, p, "position", d.position, true, -60, 60);
+        v.Vec3(w, p, "rotation", d.rotation, false, -360, 360);
+        ReadWall(w, p, v, d.wall, true);
+        d.wall.self = true;
+        c.walls.push_back(std::move(d));
+    });
+    auto shapes = [&](const char* key, std::vector<ShapeDef>& out, bool required, std::size_t max) {
+        Each(v.Array(doc, "", key, required, required ? 1 : 0, max), std::string("/") + key,
+             [&](const json& s, const std::string& p) {
+                 ShapeDef d;
+                 if (ReadShape(s, p, v, d, kShapes)) out.push_back(std::move(d));
+             });
+    };
+    shapes("floors", c.floors, true, 32);
+    shapes("ramps", c.ramps, false, 16);
+    shapes("props", c.props, false, 64);
+    static const std::vector<std::string> directions = {"None", "X", "Z"};
+    Each(v.Array(doc, "", "ignoreAreas", false, 0, 32), "/ignoreAreas", [&](const json& a, const std::string& p) {
+        CastleIgnoreAreaDef d;
+        if (!ReadShape(a, p, v, d.shape, kShapes, {"direction", "transferPoint"})) return;
+        std::string dir;
+        if (v.Enum(a, p, "direction", directions, dir, "transfer direction"))
+            d.direction = static_cast<SpawnTransferDirection>(std::find(directions.begin(), directions.end(), dir) -
+                                                              directions.begin());
+        v.Vec3(a, p, "transferPoint", d.transferPoint, true, -100, 100);
+        c.ignoreAreas.push_back(std::move(d));
+    });
+    return c;
 }
 
 std::any ValidateLevel(const json& doc, J& v) {
@@ -414,7 +463,7 @@ std::any ValidateEnvironment(const json& doc, J& v) {
 std::any ValidateCatalogue(const json& doc, J& v) {
     CatalogueDef c;
     v.KnownKeys(doc, "", {"version", "kind", "name", "units", "walls", "environments", "levels", "cameraDayColor",
-                          "cameraNightColor", "notes"});
+                          "cameraNightColor", "castle", "notes"});
     auto list = [&](const char* key, std::vector<std::string>& out, std::size_t min, std::size_t max) {
         Each(v.Array(doc, "", key, true, min, max), std::string("/") + key, [&](const json& r, const std::string& p) {
             if (!r.is_string() || r.get_ref<const std::string&>().empty()) {
@@ -435,6 +484,21 @@ std::any ValidateCatalogue(const json& doc, J& v) {
     list("levels", c.levels, 1, 1000);
     v.Colour(doc, "", "cameraDayColor", c.cameraDayColor);
     v.Colour(doc, "", "cameraNightColor", c.cameraNightColor);
+    if (const json* k = v.Object(doc, "", "castle", false)) {
+        const std::string p = "/castle";
+        v.KnownKeys(*k, p, {"template", "active", "newLogic", "period", "position", "scale"});
+        if (v.String(*k, p, "template", c.castle.castle, false) && !IsContentFileName(c.castle.castle)) {
+            v.Error(p + "/template", Quoted(c.castle.castle) + " is not a .json file inside the content folder");
+            c.castle.castle.clear();
+        }
+        v.Bool(*k, p, "active", c.castle.active);
+        v.Bool(*k, p, "newLogic", c.castle.newLogic, false);
+        v.Integer(*k, p, "period", c.castle.period, false, 0, 1000);
+        v.Vec3(*k, p, "position", c.castle.position, false, -100, 100);
+        v.Vec3(*k, p, "scale", c.castle.scale, false, 0.05, 10);
+        if (c.castle.active && c.castle.castle.empty())
+            v.Error(p + "/template", "castle levels are active: they need a castle template");
+    }
     return c;
 }
 

@@ -12,6 +12,8 @@
 namespace ContentSchema {
 std::any ValidateUnit(const nlohmann::json& doc, ContentValidator& v);
 std::any ValidateWall(const nlohmann::json& doc, ContentValidator& v);
+// The player's castle: inline walls, standable floors, ramps, ignore areas, looks.
+std::any ValidateCastle(const nlohmann::json& doc, ContentValidator& v);
 std::any ValidateLevel(const nlohmann::json& doc, ContentValidator& v);
 std::any ValidateEnvironment(const nlohmann::json& doc, ContentValidator& v);
 std::any ValidateCatalogue(const nlohmann::json& doc, ContentValidator& v);

@@ -6,7 +6,6 @@
 #include "game/camera/CameraController.h"
 #include "game/camera/VirtualJoystick.h"
 #include "game/flow/Navigation.h"
-#include "game/level/CastleController.h"
 #include "game/scene/ShopBuilder.h"
 #include "game/services/AdService.h"
 #include "game/services/SoundManager.h"
@@ -568,7 +567,6 @@ void Build(Scene& scene) {
     services.AddComponent<AudioSource>();
     services.AddComponent<SoundManager>();
     services.AddComponent<VibrationManager>();
-    scene.CreateGameObject("CastleController", &root.transform()).AddComponent<CastleController>();
 
     Canvas& game = MakeCanvas(scene, "GameCanvas", kGameCanvasOrder, &root.transform());
     Canvas& cover = MakeCanvas(scene, "CoverCanvas", kCoverCanvasOrder, &root.transform());

@@ -23,7 +23,7 @@ inline constexpr float kSafeBottom = 60.f;
 inline constexpr float kBottomPanelHeight = 250.f;
 
 // Everything of the screens; before the registry is built, so it finds the
-// UI, camera and castle controllers.
+// UI and camera controllers.
 void Build(Scene& scene);
 // Moves the deploy bar and the extra-ink offer of the drawing stage into the
 // screens (after the drawing controllers are built).

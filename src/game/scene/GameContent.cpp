@@ -3,6 +3,8 @@
 #include "game/flow/AddressableController.h"
 #include "game/flow/EnvironmentController.h"
 #include "game/flow/LevelController.h"
+#include "game/level/CastleController.h"
+#include "game/scene/CastleTemplateBuilder.h"
 #include "game/scene/ContentSchema.h"
 #include "game/scene/EnvironmentTemplateBuilder.h"
 #include "game/scene/LevelTemplateBuilder.h"
@@ -17,6 +19,7 @@ void RegisterKinds(AssetCatalogue& c) {
     c.RegisterKind("wall", {&ContentSchema::ValidateWall, &WallTemplateBuilder::Build});
     c.RegisterKind("level", {&ContentSchema::ValidateLevel, &LevelTemplateBuilder::Build});
     c.RegisterKind("environment", {&ContentSchema::ValidateEnvironment, &EnvironmentTemplateBuilder::Build});
+    c.RegisterKind("castle", {&ContentSchema::ValidateCastle, &CastleTemplateBuilder::Build});
     c.RegisterKind("catalogue", {&ContentSchema::ValidateCatalogue, nullptr});
 }
 
@@ -31,7 +34,7 @@ bool LoadIndex(AssetCatalogue& catalogue, CatalogueDef& out, std::vector<Content
 }
 
 void Configure(const CatalogueDef& index, AddressableController* addressables, LevelController* levels,
-               EnvironmentController* environments) {
+               EnvironmentController* environments, CastleController* castle) {
     auto refs = [](const std::vector<std::string>& keys) {
         return std::vector<AssetReference>(keys.begin(), keys.end());
     };
@@ -44,6 +47,17 @@ void Configure(const CatalogueDef& index, AddressableController* addressables, L
         environments->m_EnvironmentAssetReferences = refs(index.environments);
         environments->cameraDayColor = index.cameraDayColor;
         environments->cameraNightColor = index.cameraNightColor;
+        // The castle changes the walkable surface: it is built again once the castle stands.
+        environments->m_IsToRuntimeNavMeshBaked = index.castle.active;
+    }
+    if (castle) {
+        const CastleSettingsDef& k = index.castle;
+        castle->m_IsToActiveCastle = k.active;
+        castle->m_IsToUseNewLogic = k.newLogic;
+        castle->m_LevelMultiplaerToActivate = k.period;
+        castle->castelAssetReference = AssetReference(k.castle);
+        castle->m_CastelPosition = k.position;
+        castle->m_CastelScale = k.scale;
     }
 }
 

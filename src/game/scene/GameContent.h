@@ -7,6 +7,7 @@
 
 class AssetCatalogue;
 class AddressableController;
+class CastleController;
 class EnvironmentController;
 class LevelController;
 
@@ -14,11 +15,11 @@ class LevelController;
 namespace GameContent {
 constexpr const char* kCatalogueFile = "catalogue.json";
 
-// Validators and build functions for unit, wall, level, environment and catalogue files.
+// Validators and build functions for unit, wall, level, environment, castle and catalogue files.
 void RegisterKinds(AssetCatalogue& catalogue);
 // Reads the index now; false with the problems when it cannot be used.
 bool LoadIndex(AssetCatalogue& catalogue, CatalogueDef& out, std::vector<ContentError>& errors);
-// Gives the controllers their reference lists and colours from the index.
+// Gives the controllers their reference lists, colours and castle settings from the index.
 void Configure(const CatalogueDef& index, AddressableController* addressables, LevelController* levels,
-               EnvironmentController* environments);
+               EnvironmentController* environments, CastleController* castle = nullptr);
 }  // namespace GameContent

@@ -79,7 +79,46 @@ void Merlons(Mesh& m, const Vector3& a, const Vector3& b, float depth, const Col
     }
 }
 
+// Boards laid across the top face (along x), with gaps, on a face at height top.
+void Boards(Mesh& m, const Vector3& h, float top, const Color& wood, int seed) {
+    const int n = std::max(2, static_cast<int>(2.f * h.z / 0.5f));
+    const float w = 2.f * h.z / static_cast<float>(n);
+    for (int i = 0; i < n; ++i) {
+        const float z = -h.z + w * (static_cast<float>(i) + 0.5f);
+        Box(m, {0, top + 0.03f, z}, {2.f * h.x - 0.08f, 0.06f, w - 0.07f}, Shade(wood, 0.88f + 0.22f * Jitter(seed, i, 5)));
+    }
+}
+
+// A castle's raised floor: a stone bank with timber boards (a deck) or stone slabs (a terrace) on top.
+std::shared_ptr<Mesh> Deck(const ShapeDef& s) {
+    auto m = std::make_shared<Mesh>();
+    const Vector3 h = s.size * 0.5f;
+    const Color stone = Palette::kStone;
+    Box(*m, {}, s.size, Shade(stone, 0.74f));
+    const int seed = static_cast<int>(s.size.x * 5 + s.size.z * 11);
+    Courses(*m, {0, 0, -h.z}, {-1, 0, 0}, h.x, h.y, {0, 0, -1}, stone, seed);
+    Courses(*m, {0, 0, h.z}, {1, 0, 0}, h.x, h.y, {0, 0, 1}, stone, seed + 1);
+    Courses(*m, {-h.x, 0, 0}, {0, 0, 1}, h.z, h.y, {-1, 0, 0}, stone, seed + 2);
+    Courses(*m, {h.x, 0, 0}, {0, 0, -1}, h.z, h.y, {1, 0, 0}, stone, seed + 3);
+    Boards(*m, h, h.y, s.colour, seed);
+    m->MarkChanged();
+    return m;
+}
+
+// A timber ramp: boards across it and a beam along each side.
+std::shared_ptr<Mesh> Ramp(const ShapeDef& s) {
+    auto m = std::make_shared<Mesh>();
+    const Vector3 h = s.size * 0.5f;
+    Box(*m, {}, s.size, Shade(s.colour, 0.7f));
+    Boards(*m, h, h.y, s.colour, static_cast<int>(s.size.z * 13));
+    for (float sx : {-1.f, 1.f}) Box(*m, {sx * (h.x - 0.08f), h.y + 0.1f, 0}, {0.16f, 0.2f, s.size.z}, Shade(s.colour, 0.6f));
+    m->MarkChanged();
+    return m;
+}
+
 std::shared_ptr<Mesh> BoxMasonry(const ShapeDef& s, bool broken) {
+    if (s.name == "Deck" || s.name == "Terrace") return Deck(s);
+    if (s.name == "Ramp") return Ramp(s);
     auto m = std::make_shared<Mesh>();
     const Vector3 h = s.size * 0.5f;
     const Color stone = s.colour, mortar = Shade(s.colour, 0.74f);

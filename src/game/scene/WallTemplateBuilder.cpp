@@ -16,12 +16,18 @@
 void WallTemplateBuilder::Build(const Template& t, GameObject& root) {
     const WallDef* def = t.Definition<WallDef>();
     if (!def) throw std::runtime_error("the template carries no wall definition");
+    root.AddComponent<NotifyOnDestroy>().SetAssetReference(t.reference());
+    BuildWall(*def, root, t.reference().key, true);
+}
+
+WallView& WallTemplateBuilder::BuildWall(const WallDef& wallDef, GameObject& root, const std::string& source,
+                                         bool withTroop) {
+    const WallDef* def = &wallDef;
     root.SetLayer(Layers::Wall);
     auto& wall = root.AddComponent<WallView>();
     wall.self = def->self;
     wall.hp = def->hp;
     wall.hasExplosion = def->explosion;
-    root.AddComponent<NotifyOnDestroy>().SetAssetReference(t.reference());
 
     GameObject& intact = ModelParts::AddEmpty(root.transform(), "Pieces", Vector3(0.f), Layers::Wall);
     for (const PieceDef& p : def->pieces) {
@@ -47,17 +53,21 @@ void WallTemplateBuilder::Build(const Template& t, GameObject& root) {
     for (const Vector3& p : def->targetPoints)
         wall.targetTransforms.emplace_back(
             &ModelParts::AddEmpty(targets.transform(), "Target" + std::to_string(i++), p, Layers::Wall));
-    wall.ground = Ref<GameObject>(&ModelParts::AddShape(root.transform(), def->platform, Layers::Wall));
-    wall.ground->AddComponent<BoxCollider>().SetSize(def->platform.size);
+    if (withTroop) {
+        wall.ground = Ref<GameObject>(&ModelParts::AddShape(root.transform(), def->platform, Layers::Wall));
+        wall.ground->AddComponent<BoxCollider>().SetSize(def->platform.size);
+    }
 
     auto& fx = root.AddComponent<WallBreakWatcher>();
     fx.wall = Ref<WallView>(&wall);
     fx.halfExtents = Vector3(def->width, def->height, def->depth) * 0.5f;
     if (!def->pieces.empty()) fx.stone = def->pieces.front().shape.colour;
+    if (!withTroop) return wall;
 
     GameObject& marker = ModelParts::AddEmpty(root.transform(), "TroopMarker", def->troopMarker, Layers::Default);
     auto& node = marker.AddComponent<LevelNode>();
     node.isInWallNode = true;
-    node.source = t.reference().key + " /troopMarker";
+    node.source = source + " /troopMarker";
     wall.levelNodes.emplace_back(&node);
+    return wall;
 }

@@ -4,6 +4,8 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -25,6 +27,9 @@ namespace {
 
 // Triangle soup for Recast: world-space vertices, indices, one area per triangle.
 struct Soup {
+    // Boxes by their eight corners (bit 0: +x, bit 1: +y, bit 2: +z), filled
+    // solid after the surfaces are rasterised.
+    std::vector<std::array<Vector3, 8>> solids;
     std::vector<float> verts;
     std::vector<int> tris;
     std::vector<unsigned char> areas;  // 0 = blocks, else walkable (area id + 1 until marked)
@@ -58,6 +63,9 @@ struct Soup {
 const int kBoxQuads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
 
 void AddCorners(Soup& s, const int (&idx)[8], int area) {
+    std::array<Vector3, 8> corners;
+    for (int i = 0; i < 8; ++i) corners[i] = s.Vertex(idx[i]);
+    s.solids.push_back(corners);
     Vector3 centre(0.f);
     for (int i : idx) centre += s.Vertex(i) / 8.f;
     for (const auto& q : kBoxQuads) {
@@ -95,6 +103,60 @@ void AddMesh(Soup& s, const std::vector<Vector3>& v, const std::vector<std::uint
         // Ground meshes walk whichever way they are wound.
         if (area != NavMeshSurface::kNotWalkable && s.Normal(a, b, c).y < 0.f) std::swap(b, c);
         s.AddTriangle(a, b, c, area);
+    }
+}
+
+// Recast rasterises surfaces only, so the ground under a box (a wall, a
+// raised floor) would stay walkable beneath it with the box's height as
+// headroom. Each box becomes one solid span per cell it covers; its top keeps
+// the area its top faces were given.
+void FillSolids(rcContext& ctx, rcHeightfield& hf, const Soup& soup, int mergeThreshold) {
+    const float cs = hf.cs, ch = hf.ch;
+    for (const auto& c : soup.solids) {
+        Vector3 centre(0.f);
+        for (const Vector3& v : c) centre += v / 8.f;
+        Vector3 axis[3] = {c[1] - c[0], c[2] - c[0], c[4] - c[0]};
+        float half[3];
+        bool flat = false;
+        for (int i = 0; i < 3; ++i) {
+            const float len = glm::length(axis[i]);
+            flat = flat || len < 1e-4f;
+            half[i] = len * 0.5f;
+            axis[i] = len > 0.f ? axis[i] / len : axis[i];
+        }
+        if (flat) continue;
+        Vector3 mn = c[0], mx = c[0];
+        for (const Vector3& v : c) {
+            mn = glm::min(mn, v);
+            mx = glm::max(mx, v);
+        }
+        const int x0 = std::max(0, (int)std::floor((mn.x - hf.bmin[0]) / cs));
+        const int x1 = std::min(hf.width - 1, (int)std::floor((mx.x - hf.bmin[0]) / cs));
+        const int z0 = std::max(0, (int)std::floor((mn.z - hf.bmin[2]) / cs));
+        const int z1 = std::min(hf.height - 1, (int)std::floor((mx.z - hf.bmin[2]) / cs));
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                // The vertical line through the cell's centre, clipped by the box's three slabs.
+                const Vector3 p(hf.bmin[0] + (x + 0.5f) * cs, 0.f, hf.bmin[2] + (z + 0.5f) * cs);
+                float lo = -1e30f, hi = 1e30f;
+                bool inside = true;
+                for (int i = 0; i < 3 && inside; ++i) {
+                    const float sOff = glm::dot(axis[i], p - centre), d = axis[i].y;
+                    if (std::fabs(d) < 1e-6f) {
+                        inside = std::fabs(sOff) <= half[i];
+                        continue;
+                    }
+                    float t1 = (-half[i] - sOff) / d, t2 = (half[i] - sOff) / d;
+                    if (t1 > t2) std::swap(t1, t2);
+                    lo = std::max(lo, t1);
+                    hi = std::min(hi, t2);
+                    inside = lo < hi;
+                }
+                if (!inside) continue;
+                const int smin = std::clamp((int)std::floor((lo - hf.bmin[1]) / ch), 0, RC_SPAN_MAX_HEIGHT - 1);
+                const int smax = std::clamp((int)std::ceil((hi - hf.bmin[1]) / ch), smin + 1, RC_SPAN_MAX_HEIGHT);
+                rcAddSpan(&ctx, hf, x, z, (unsigned short)smin, (unsigned short)smax, RC_NULL_AREA, mergeThreshold);
+            }
     }
 }
 
@@ -229,6 +291,7 @@ bool NavMeshSurface::BuildNavMesh() {
     if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nverts, soup.tris.data(), soup.areas.data(), ntris, *hf,
                               cfg.walkableClimb))
         return fail("rasterising failed");
+    FillSolids(ctx, *hf, soup, cfg.walkableClimb);
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);

@@ -46,6 +46,7 @@ TEST(EnvironmentNav, RebuildIsSkippedUnlessAuthoredToBake) {
     env.engine.AddSystem(std::make_unique<PhysicsWorld>());
     env.Start();
     EnvironmentController* ec = env.registry().environmentController();
+    ec->m_IsToRuntimeNavMeshBaked = false;  // the authored content bakes for its castle levels
     ec->m_IsToVisualizeNavMesh = true;
     ec->BuildNavMesh();
     EXPECT_EQ(env.scene().Find("NavMeshView"), nullptr);
