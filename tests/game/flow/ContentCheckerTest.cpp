@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "game/ContentTestEnv.h"
 #include "game/flow/ContentChecker.h"
 
 TEST(ContentChecker, TheAuthoredContentHasNoProblems) {
@@ -164,4 +165,46 @@ TEST(ContentChecker, AFolderThatCannotBeReadIsNamedNotMissing) {
     const std::string all = All(lines);
     EXPECT_NE(all.find("units/: /: cannot read the folder"), std::string::npos) << all;
     EXPECT_EQ(all.find("no such content file"), std::string::npos) << all;
+}
+
+namespace {
+// The authored content with one change made to one of its files.
+std::vector<std::string> CheckWith(const std::string& file, const std::function<void(nlohmann::json&)>& change) {
+    ScratchContent content;
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(content.path / file));
+    change(doc);
+    content.Write(file, doc.dump(2));
+    return ContentChecker::CheckLines(content.path.string());
+}
+}  // namespace
+
+TEST(ContentChecker, TheCastleOfCastleLevelsIsChecked) {
+    const struct {
+        const char* file;
+        std::function<void(nlohmann::json&)> change;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"catalogue.json",
+         [](nlohmann::json& d) { d["castle"]["template"] = "levels/level_01.json"; },
+         {"castles/castle.json: /: not listed in catalogue.json",
+          "catalogue.json: /castle/template: \"levels/level_01.json\" is a level file, expected a castle file"}},
+        {"catalogue.json",
+         [](nlohmann::json& d) { d["castle"].erase("template"); },
+         {"castles/castle.json: /: not listed in catalogue.json",
+          "catalogue.json: /castle/template: castle levels are active: they need a castle template"}},
+        {"castles/castle.json",
+         [](nlohmann::json& d) {
+             d["ignoreAreas"][0]["direction"] = "Y";
+             d["walls"][1].erase("pieces");
+         },
+         {"castles/castle.json: /walls/1/pieces: missing required field",
+          "castles/castle.json: /ignoreAreas/0/direction: unknown transfer direction \"Y\" (expected one of: None, X, Z)",
+          "catalogue.json: /castle/template: \"castles/castle.json\" has errors (see its lines)"}},
+    };
+    for (const auto& c : cases) {
+        const auto lines = CheckWith(c.file, c.change);
+        std::string all;
+        for (const auto& l : lines) all += l + "\n";
+        EXPECT_EQ(lines, c.expected) << all;
+    }
 }
