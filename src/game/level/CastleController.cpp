@@ -1,8 +1,8 @@
 #include "game/level/CastleController.h"
 
 #include "game/combat/PlayerController.h"
-#include "game/flow/AddressableController.h"
 #include "game/combat/WallView.h"
+#include "game/flow/AddressableController.h"
 #include "game/flow/Controller.h"
 #include "game/flow/EnvironmentController.h"
 #include "game/flow/GlobalData.h"

@@ -4,6 +4,7 @@
 #include "game/flow/AddressableController.h"
 #include "game/flow/EnvironmentController.h"
 #include "game/flow/LevelController.h"
+#include "game/level/CastleController.h"
 #include "game/level/LevelView.h"
 
 namespace {
@@ -93,7 +94,8 @@ TEST(ContentLoading, TheLevelWaitsForBothSetsInEitherOrder) {
             root.transform().Find("AddressableController")->gameObject().SetActive(false);
         });
         LevelController* lc = env.registry().levelController();
-        env.Frames(2);
+        // The castle question (asked once the environment is in) is the gate's third condition.
+        ASSERT_TRUE(env.FramesUntil([&] { return env.registry().castleController()->isSettled(); }));
         if (wallsFirst)
             lc->WallsDoneLoading();
         else
