@@ -35,19 +35,8 @@ const char* BattleEndName(BattleEnd e) {
 }
 
 void BattleController::OnEnable() {
-    Ref<BattleController> self(this);
-    m_startHandle = OnBattleStart.Add([self] {
-        if (BattleController* b = self.get()) b->OnBattleStartWork();
-    });
-    m_overHandle = OnBattleOver.Add([self] {
-        if (BattleController* b = self.get()) b->OnBattleOverWork();
-    });
-}
-
-void BattleController::OnDisable() {
-    OnBattleStart.Remove(m_startHandle);
-    OnBattleOver.Remove(m_overHandle);
-    m_startHandle = m_overHandle = 0;
+    Listen(OnBattleStart, [this] { OnBattleStartWork(); });
+    Listen(OnBattleOver, [this] { OnBattleOverWork(); });
 }
 
 void BattleController::OnBattleStartWork() {

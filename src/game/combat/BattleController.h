@@ -72,7 +72,6 @@ public:
     const BattleResult& result() const { return m_result; }
 
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
 private:
@@ -81,7 +80,6 @@ private:
     // Sets the phase flags, freezes the result and raises OnBattleOver (once).
     void EndBattle(BattleEnd how);
 
-    EventHandle m_startHandle = 0, m_overHandle = 0;
     bool m_started = false;
     float m_battleTime = 0.f;
     float m_lastActivity = 0.f;

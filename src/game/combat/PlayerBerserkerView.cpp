@@ -32,12 +32,7 @@ void PlayerBerserkerView::Awake() {
 void PlayerBerserkerView::OnEnable() {
     PlayerWeaponView::OnEnable();
     alreadyJumped = false;
-    m_battleOver = EventSubscription(BattleController::OnBattleOver, [this] { SetAxesToHand(); });
-}
-
-void PlayerBerserkerView::OnDisable() {
-    PlayerWeaponView::OnDisable();
-    m_battleOver.Reset();
+    Listen(BattleController::OnBattleOver, [this] { SetAxesToHand(); });
 }
 
 bool PlayerBerserkerView::BeforeReach(const Vector3&, float d) {

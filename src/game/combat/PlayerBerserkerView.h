@@ -20,7 +20,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
     void Jump(float d);
     void SetAxesToHand();
@@ -34,5 +33,4 @@ protected:
 
 private:
     void Land();
-    EventSubscription m_battleOver;
 };

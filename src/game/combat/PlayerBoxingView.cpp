@@ -16,19 +16,12 @@ void PlayerBoxingView::Awake() {
 
 void PlayerBoxingView::OnEnable() {
     playerView = GetComponent<PlayerView>();
-    Ref<PlayerBoxingView> me(this);
-    m_startHandle = BattleController::OnBattleStart.Add([me] {
-        PlayerBoxingView* b = me.get();
-        PlayerView* pv = b ? b->playerView.get() : nullptr;
+    Listen(BattleController::OnBattleStart, [this] {
+        PlayerView* pv = playerView.get();
         if (!pv) return;
         if (Puppet* p = pv->puppetMaster.get()) p->SetMode(PuppetMode::Active);
         pv->isToAttack = true;
     });
-}
-
-void PlayerBoxingView::OnDisable() {
-    BattleController::OnBattleStart.Remove(m_startHandle);
-    m_startHandle = 0;
 }
 
 void PlayerBoxingView::UpdateAttackInterval() {

@@ -18,9 +18,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
 private:
-    EventHandle m_startHandle = 0;
 };

@@ -13,16 +13,9 @@
 
 void PlayerGiantView::OnEnable() {
     playerView = GetComponent<PlayerView>();
-    Ref<PlayerGiantView> me(this);
-    m_startHandle = BattleController::OnBattleStart.Add([me] {
-        if (PlayerGiantView* g = me.get())
-            if (PlayerView* pv = g->playerView.get()) pv->isToAttack = true;
+    Listen(BattleController::OnBattleStart, [this] {
+        if (PlayerView* pv = playerView.get()) pv->isToAttack = true;
     });
-}
-
-void PlayerGiantView::OnDisable() {
-    BattleController::OnBattleStart.Remove(m_startHandle);
-    m_startHandle = 0;
 }
 
 void PlayerGiantView::Update() {

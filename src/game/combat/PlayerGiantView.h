@@ -17,10 +17,8 @@ public:
     float dt = 1.f;
 
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
 private:
     void CalculateAttack(const Vector3& target, bool wall);
-    EventHandle m_startHandle = 0;
 };

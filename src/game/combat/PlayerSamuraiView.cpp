@@ -11,13 +11,9 @@
 void PlayerSamuraiView::Awake() {
     RegisterMessage("OnFall", [this] { SetKatanaToHand(); });
     RegisterMessage("OnFullRecovery", [this] { SetKatanaToHolder(); });
-    Ref<PlayerSamuraiView> me(this);
-    m_overHandle = BattleController::OnBattleOver.Add([me] {
-        if (PlayerSamuraiView* s = me.get()) s->SetKatanaToHand();
-    });
 }
 
-void PlayerSamuraiView::OnDestroy() { BattleController::OnBattleOver.Remove(m_overHandle); }
+void PlayerSamuraiView::OnEnable() { Listen(BattleController::OnBattleOver, [this] { SetKatanaToHand(); }); }
 
 void PlayerSamuraiView::Place(GameObject* at) {
     GameObject* k = katana.get();

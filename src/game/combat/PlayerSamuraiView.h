@@ -18,9 +18,8 @@ public:
     void RotateKatana();
 
     void Awake() override;
-    void OnDestroy() override;
+    void OnEnable() override;
 
 private:
     void Place(GameObject* at);
-    EventHandle m_overHandle = 0;
 };

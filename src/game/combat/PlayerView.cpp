@@ -119,19 +119,8 @@ void PlayerView::Start() {
 }
 
 void PlayerView::OnEnable() {
-    Ref<PlayerView> me(this);
-    m_startHandle = BattleController::OnBattleStart.Add([me] {
-        if (PlayerView* p = me.get()) p->ReadyForBattle();
-    });
-    m_overHandle = BattleController::OnBattleOver.Add([me] {
-        if (PlayerView* p = me.get()) p->OnBattleOver();
-    });
-}
-
-void PlayerView::OnDisable() {
-    BattleController::OnBattleStart.Remove(m_startHandle);
-    BattleController::OnBattleOver.Remove(m_overHandle);
-    m_startHandle = m_overHandle = 0;
+    Listen(BattleController::OnBattleStart, [this] { ReadyForBattle(); });
+    Listen(BattleController::OnBattleOver, [this] { OnBattleOver(); });
 }
 
 bool PlayerView::agentEnabled() const {

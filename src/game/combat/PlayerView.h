@@ -158,7 +158,6 @@ public:
 
     void Start() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
     void FixedUpdate() override;
 
@@ -174,7 +173,6 @@ private:
     Rigidbody* SpineBody() const;
     Rigidbody* HipsBody() const;
 
-    EventHandle m_startHandle = 0, m_overHandle = 0;
     bool m_deathReported = false;
     // The stalemate rule's progress: the closest this unit came to its current target.
     const PlayerView* m_progressTarget = nullptr;

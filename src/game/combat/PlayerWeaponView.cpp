@@ -15,10 +15,8 @@
 
 void PlayerWeaponView::OnEnable() {
     playerView = GetComponent<PlayerView>();
-    Ref<PlayerWeaponView> me(this);
-    m_startHandle = BattleController::OnBattleStart.Add([me] {
-        PlayerWeaponView* w = me.get();
-        PlayerView* pv = w ? w->playerView.get() : nullptr;
+    Listen(BattleController::OnBattleStart, [this] {
+        PlayerView* pv = playerView.get();
         if (!pv) return;
         if (!pv->isNewSystem)
             if (Puppet* p = pv->puppetMaster.get()) p->SetMode(PuppetMode::Active);
@@ -28,11 +26,6 @@ void PlayerWeaponView::OnEnable() {
 
 void PlayerWeaponView::Awake() {
     RegisterMessage("OnReadyToHit", [this] { UpdateAttackInterval(); });
-}
-
-void PlayerWeaponView::OnDisable() {
-    BattleController::OnBattleStart.Remove(m_startHandle);
-    m_startHandle = 0;
 }
 
 void PlayerWeaponView::UpdateAttackInterval() {

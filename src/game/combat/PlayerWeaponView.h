@@ -25,7 +25,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
     void LateUpdate() override;
 
@@ -40,5 +39,4 @@ private:
     void AdvanceInto(const Vector3& target);
     bool m_advancing = false;
     static constexpr float kStandWithin = 0.6f;  // of attackRange, where an advancing thrower stops
-    EventHandle m_startHandle = 0;
 };

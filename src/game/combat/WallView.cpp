@@ -18,15 +18,7 @@
 void WallView::Awake() { WallStatus(true); }
 
 void WallView::OnEnable() {
-    Ref<WallView> me(this);
-    m_startHandle = BattleController::OnBattleStart.Add([me] {
-        if (WallView* w = me.get()) w->OnBattaleStart();
-    });
-}
-
-void WallView::OnDisable() {
-    BattleController::OnBattleStart.Remove(m_startHandle);
-    m_startHandle = 0;
+    Listen(BattleController::OnBattleStart, [this] { OnBattaleStart(); });
 }
 
 void WallView::WallStatus(bool status) {

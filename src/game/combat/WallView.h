@@ -36,7 +36,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     // Intact pieces and target points on, broken pieces off (or the reverse).
     void WallStatus(bool status);
     // An opponent wall without a troop hides its platform's mesh; the
@@ -51,5 +50,4 @@ public:
 private:
     void OnBattaleStart();
     void DisableMovement();
-    EventHandle m_startHandle = 0;
 };

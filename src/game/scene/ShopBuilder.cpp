@@ -13,6 +13,7 @@
 #include "game/shop/VideoController.h"
 #include "game/style/Palette.h"
 #include "game/ui/UIController.h"
+#include "game/ui/UIGameOver.h"
 #include "game/ui/UIFactory.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -199,7 +200,7 @@ UIFactory::ButtonLook PackLook(int coins) {
     return look;
 }
 
-void BuildUnlockPopup(const UIFactory& f, Transform& parent, const VideoController& video) {
+void BuildUnlockPopup(const UIFactory& f, Transform& parent, const VideoController& video, UIController& ui) {
     Canvas& canvas = MakeCanvas(f.scene(), "UnlockPopupCanvas", kUnlockPopupCanvasOrder, parent);
     auto& popup = canvas.gameObject().AddComponent<UIUnlockPopup>();
     RectTransform& root = f.Stretch("UnlockPopup", canvas.transform());
@@ -227,6 +228,11 @@ void BuildUnlockPopup(const UIFactory& f, Transform& parent, const VideoControll
     popup.unitPopupRect = R(root);
     popup.unitPopupPanel = R(panel);
     popup.unitPopupBoxRect = R(*box.rectTransform());
+    // A win that unlocks a unit presents it here.
+    if (UIGameOver* over = ui.gameOverUI ? ui.gameOverUI->GetComponent<UIGameOver>() : nullptr) {
+        over->unlockPopup = R(popup);
+        over->isToShowUnlockAnimationWindow = true;
+    }
 }
 }  // namespace
 
@@ -308,7 +314,7 @@ void BuildShop(const UIFactory& f, Transform& parent, UIController& ui) {
     shop.removeAdsButton = R(*removeAds.button);
 
     ui.shopUI = R(screen.gameObject());
-    BuildUnlockPopup(f, parent, video);
+    BuildUnlockPopup(f, parent, video, ui);
 }
 
 

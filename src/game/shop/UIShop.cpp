@@ -30,15 +30,12 @@ void Show(const Ref<Button>& b, bool on) {
 }
 }  // namespace
 
-void UIShop::Awake() {
-    if (Button* b = unlockButton.get()) b->onClick.Add([this] { UnlockAction(); });
-    if (Button* b = randomUnlockButton.get()) b->onClick.Add([this] { RandomUnlockAction(); });
-    if (Button* b = homeButton.get()) b->onClick.Add([this] { HomeAction(); });
-}
-
 void UIShop::OnEnable() {
     // Live only once the screen is fully open (Open).
     m_IsButtonPressed = true;
+    if (Button* b = unlockButton.get()) Listen(b->onClick, [this] { UnlockAction(); });
+    if (Button* b = randomUnlockButton.get()) Listen(b->onClick, [this] { RandomUnlockAction(); });
+    if (Button* b = homeButton.get()) Listen(b->onClick, [this] { HomeAction(); });
     Listen(PurchaseManager::OnSelectItem, [this](ItemInfo* info, bool notEnough) { OnSelectItem(info, notEnough); });
     Listen(UIController::OnGameUIOpen, [this] { gameObject().SetActive(false); });
     Listen(DeployButtonView::OnSelectItemInStore, [this](int position) { SelectItemAt(position); });
@@ -51,8 +48,6 @@ void UIShop::OnEnable() {
     CheckButtons();
     Refresh();
 }
-
-void UIShop::OnDisable() {}
 
 void UIShop::Start() {
     SelectFirstUnowned();
@@ -129,10 +124,9 @@ void UIShop::CheckButtons() {
     Show(randomUnlockButton, false);
 }
 
-int UIShop::GetAdCount() const {
-    const int c = Prefs::GetInt(KEY_UNLOCK_AD_COUNTER, 0);
-    // A saved count outside 0..1 reads as a fresh one.
-    return c >= 0 && c <= AD_LIMIT_TO_UNLOCK ? c : 0;
+int UIShop::GetAdCount() {
+    // A saved count outside 0..1 reads as a fresh one, and the log says so.
+    return Prefs::GetIntWithin(KEY_UNLOCK_AD_COUNTER, 0, 0, AD_LIMIT_TO_UNLOCK, 0);
 }
 
 void UIShop::IncreaseAdCount() {

@@ -31,9 +31,7 @@ public:
     bool m_IsButtonPressed = false;
     Ref<VideoController> videoController;
 
-    void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
     void OnApplicationFocus(bool hasFocus) override;
 
@@ -46,7 +44,7 @@ public:
     // Opens the shop (if it is not open) on the tile of a locked deploy button's shop unit.
     void SelectItemAt(int position);
 
-    int GetAdCount() const;
+    static int GetAdCount();
     void IncreaseAdCount();
     void ShowAdCount();
 

@@ -26,8 +26,11 @@ Coroutine FadeTo(Ref<Image> image, float to, float duration) {
 void UIUnlockPopup::Awake() {
     if (!s_instance) s_instance = Ref<UIUnlockPopup>(this);
     if (unitPopupRect) unitPopupRect->gameObject().SetActive(false);
-    if (Button* b = submit.get()) b->onClick.Add([this] { Submit(); });
-    if (Button* b = cancel.get()) b->onClick.Add([this] { Cancel(); });
+}
+
+void UIUnlockPopup::OnEnable() {
+    if (Button* b = submit.get()) Listen(b->onClick, [this] { Submit(); });
+    if (Button* b = cancel.get()) Listen(b->onClick, [this] { Cancel(); });
 }
 
 void UIUnlockPopup::Open(const std::string& unitName, const std::string& unitDetails, const std::string& submitText,

@@ -34,6 +34,7 @@ public:
     static UIUnlockPopup* Instance() { return s_instance.get(); }
 
     void Awake() override;
+    void OnEnable() override;
 
     void Open(const std::string& unitName, const std::string& unitDetails, const std::string& submitText,
               SpritePtr unitSprite, std::function<void(bool)> onSubmit, std::function<void(bool)> onCancel);

@@ -7,7 +7,10 @@
 void IncentivePopUp::Awake() {
     if (!s_instance) s_instance = Ref<IncentivePopUp>(this);
     PopUpWindow::Awake();
-    if (Button* b = button.get()) b->onClick.Add([this] { ButtonAction(); });
+}
+
+void IncentivePopUp::OnEnable() {
+    if (Button* b = button.get()) Listen(b->onClick, [this] { ButtonAction(); });
 }
 
 void IncentivePopUp::Open(const std::string& title, const std::string& details, const std::string& buttonText,

@@ -18,6 +18,7 @@ public:
     std::function<void(bool)> isSubmitClicked;
 
     void Awake() override;
+    void OnEnable() override;
     // isToActiveCharacterHolder has no effect.
     void Open(const std::string& title, const std::string& details, const std::string& buttonText,
               bool isToActiveCharacterHolder, std::function<void(bool)> isButtonClicked);

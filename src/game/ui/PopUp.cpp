@@ -16,8 +16,11 @@ void ShowButton(const Ref<Button>& b, bool shown) {
 void PopUp::Awake() {
     if (!s_instance) s_instance = Ref<PopUp>(this);
     PopUpWindow::Awake();
-    if (Button* b = submit.get()) b->onClick.Add([this] { Submit(); });
-    if (Button* b = cancel.get()) b->onClick.Add([this] { Cancel(); });
+}
+
+void PopUp::OnEnable() {
+    if (Button* b = submit.get()) Listen(b->onClick, [this] { Submit(); });
+    if (Button* b = cancel.get()) Listen(b->onClick, [this] { Cancel(); });
 }
 
 void PopUp::Open(const std::string& title, const std::string& details, const std::string& submitText,

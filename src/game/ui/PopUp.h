@@ -18,6 +18,7 @@ public:
     std::function<void(bool)> isSubmitClicked, isCancelClicked;
 
     void Awake() override;
+    void OnEnable() override;
 
     // An empty button text hides that button. With cancelAnimation the popup
     // shows at once and Submit calls back before it starts closing.

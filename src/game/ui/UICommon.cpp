@@ -25,27 +25,25 @@
 #include "platform/ui/UITween.h"
 
 void UICommon::Awake() {
-    if (giftScrollButton) giftScrollButton->onClick.Add([this] { GiftButtonAction(); });
     FadeFG(1.f);
     UpdateCurrencyMenualy();
     ShowGiftButton(false);
 }
 
 void UICommon::OnEnable() {
-    m_subs.emplace_back(UIController::OnMenuUIOpen, [this] { OnMenuOpen(); });
-    m_subs.emplace_back(UIController::OnPreGameUIOpen, [this] { OnPreGameOpen(); });
-    m_subs.emplace_back(UIController::OnGameUIOpen, [this] { OnGameOpen(); });
-    m_subs.emplace_back(UIController::OnGameOverUIOpen, [this] { OnGameOverOpen(); });
-    m_subs.emplace_back(AddressableController::OnEnvironmentIsLoaded, [this] { StepDone(Environment); });
-    m_subs.emplace_back(AddressableController::OnLevelIsLoaded, [this] { StepDone(Level); });
-    m_subs.emplace_back(AddressableController::OnPlayersDoneLoaded, [this] { StepDone(Players); });
-    m_subs.emplace_back(AddressableController::OnWallsDoneLoaded, [this] { StepDone(Walls); });
-    m_subs.emplace_back(AddressableController::OnEnvironmentMapSpawned, [this] { StepDone(Map); });
-    m_subs.emplace_back(CastleController::OnCastleSpawn, [this] { StepDone(Castle); });
+    if (giftScrollButton) Listen(giftScrollButton->onClick, [this] { GiftButtonAction(); });
+    Listen(UIController::OnMenuUIOpen, [this] { OnMenuOpen(); });
+    Listen(UIController::OnPreGameUIOpen, [this] { OnPreGameOpen(); });
+    Listen(UIController::OnGameUIOpen, [this] { OnGameOpen(); });
+    Listen(UIController::OnGameOverUIOpen, [this] { OnGameOverOpen(); });
+    Listen(AddressableController::OnEnvironmentIsLoaded, [this] { StepDone(Environment); });
+    Listen(AddressableController::OnLevelIsLoaded, [this] { StepDone(Level); });
+    Listen(AddressableController::OnPlayersDoneLoaded, [this] { StepDone(Players); });
+    Listen(AddressableController::OnWallsDoneLoaded, [this] { StepDone(Walls); });
+    Listen(AddressableController::OnEnvironmentMapSpawned, [this] { StepDone(Map); });
+    Listen(CastleController::OnCastleSpawn, [this] { StepDone(Castle); });
     AnimateButtomRect(false, 0.5f);
 }
-
-void UICommon::OnDisable() { m_subs.clear(); }
 
 bool* UICommon::Flag(Step s) {
     switch (s) {

@@ -48,7 +48,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
     void FadeFG(float alpha);
@@ -89,7 +88,6 @@ private:
     void OnGameOpen();
     void OnGameOverOpen();
 
-    std::vector<EventSubscription> m_subs;
     float m_coverClock = 0.f;
     bool m_coverLifting = false;
     bool m_coverLifted = false;

@@ -57,15 +57,13 @@ void UIController::Awake() {
 }
 
 void UIController::OnEnable() {
-    m_subs.emplace_back(BattleController::OnBattleStart, [this] { OnBattleStartHandler(); });
-    m_subs.emplace_back(BattleController::OnBattleOver, [this] { OnBattleOverHandler(); });
-    m_subs.emplace_back(DrawController::OnDrawHereTextStatus, [this](bool v) { DrawHereTextStatus(v); });
-    m_subs.emplace_back(DrawController::OnTutorialHint, [this](int step, bool v) {
+    Listen(BattleController::OnBattleStart, [this] { OnBattleStartHandler(); });
+    Listen(BattleController::OnBattleOver, [this] { OnBattleOverHandler(); });
+    Listen(DrawController::OnDrawHereTextStatus, [this](bool v) { DrawHereTextStatus(v); });
+    Listen(DrawController::OnTutorialHint, [this](int step, bool v) {
         if (tutorialUI) tutorialUI->PreGameTutorialStatus(step, v);
     });
 }
-
-void UIController::OnDisable() { m_subs.clear(); }
 
 void UIController::LoadMenuUI() {
     m_phaseScreen = "menu";

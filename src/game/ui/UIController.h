@@ -55,7 +55,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
     void LoadMenuUI();
     void LoadPreGameUI();
@@ -85,6 +84,5 @@ private:
     Coroutine ShowGameOverLater();
     void ScreenChanged();
 
-    std::vector<EventSubscription> m_subs;
     const char* m_phaseScreen = "menu";
 };

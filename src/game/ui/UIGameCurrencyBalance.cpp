@@ -9,13 +9,11 @@
 #include "platform/ui/Text.h"
 
 void UIGameCurrencyBalance::OnEnable() {
-    m_purchase = EventSubscription(StoreManager::OnPurchaseComplete, [this](const std::string& id, bool) {
+    Listen(StoreManager::OnPurchaseComplete, [this](const std::string& id, bool) {
         if (id == StoreManager::DEFAULT_VIRTUAL_CURENCY) UpdateCurrency();
     });
     ManualUpdateCurrency();
 }
-
-void UIGameCurrencyBalance::OnDisable() { m_purchase.Reset(); }
 
 void UIGameCurrencyBalance::Start() { ManualUpdateCurrency(); }
 

@@ -14,7 +14,6 @@ public:
     float countSeconds = 0.8f;
 
     void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
     void Update() override;
 
@@ -28,7 +27,6 @@ public:
 
 private:
     void Show();
-    EventSubscription m_purchase;
     float m_shown = 0.f, m_from = 0.f, m_t = 1.f;
     int m_target = 0;
 };

@@ -20,6 +20,8 @@
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/shop/StoreManager.h"
+#include "game/shop/UIUnlockPopup.h"
+#include "game/shop/VideoController.h"
 #include "game/ui/CoinEffect.h"
 #include "game/ui/UICommon.h"
 #include "game/ui/UIController.h"
@@ -57,14 +59,11 @@ void SetActive(const Ref<T>& c, bool v) {
 }
 }  // namespace
 
-void UIGameOver::Awake() {
-    if (tripleRewardAdButton) tripleRewardAdButton->onClick.Add([this] { VideoRewardButtonAction(); });
-    if (nextButton) nextButton->onClick.Add([this] { NextButtonAction(); });
-    if (skipLevelButton) skipLevelButton->onClick.Add([this] { SkipLevelButtonAction(); });
-    if (retryLevelButton) retryLevelButton->onClick.Add([this] { RetryButtonAction(); });
-}
-
 void UIGameOver::OnEnable() {
+    if (tripleRewardAdButton) Listen(tripleRewardAdButton->onClick, [this] { VideoRewardButtonAction(); });
+    if (nextButton) Listen(nextButton->onClick, [this] { NextButtonAction(); });
+    if (skipLevelButton) Listen(skipLevelButton->onClick, [this] { SkipLevelButtonAction(); });
+    if (retryLevelButton) Listen(retryLevelButton->onClick, [this] { RetryButtonAction(); });
     ++m_opening;
     SetActive(win, false);
     SetActive(fail, false);
@@ -194,6 +193,12 @@ Coroutine UIGameOver::UnlockRoutine(float current, float target) {
         TweenSystem::Of(gameObject()).Scale(t, 1.f, 0.4f).SetEase(Ease::OutBack);
     }
     VibrationManager::HapticSuccess();
+    if (!isToShowUnlockAnimationWindow) co_return;
+    Controller* c = Registry();
+    if (VideoController* video = c ? c->videoController() : nullptr) video->ShowUnlockAnimation(nextItemIndex + 1);  // by item number
+    co_await Wait::two;
+    if (UIUnlockPopup* popup = unlockPopup.get())
+        popup->Open(nextUnitName, kUnlockDetails, kUnlockButton, nextUnitImage, [](bool) {}, [](bool) {});
 }
 
 void UIGameOver::AddTripleCoinReward() {

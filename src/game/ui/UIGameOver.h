@@ -11,6 +11,7 @@ class CoinEffect;
 class Image;
 class RectTransform;
 class Text;
+class UIUnlockPopup;
 
 // The result screen: the win panel (stars, the coin reward, progress toward
 // the next unit type and its unlock every third win, Next and the video that
@@ -53,7 +54,11 @@ public:
     std::string nextUnitName;
     bool skipUnlockShow = false;
     bool isToGiveTrippleCoin = false;
+    // Play the new unit's preview for 2 s, then present it in the unlock popup.
     bool isToShowUnlockAnimationWindow = false;
+    Ref<UIUnlockPopup> unlockPopup;
+    static constexpr const char* kUnlockDetails = "Congratulation!\nYou've unlocked a new unit!";
+    static constexpr const char* kUnlockButton = "Great";
     bool m_IsButtonPressed = false;
     // The rewarded videos, through the game's ad service (the scene wires it;
     // without it no video is ever available).
@@ -65,7 +70,6 @@ public:
     // The pictures of the unit types that unlock by progress, by deploy-button index.
     std::function<SpritePtr(int)> unitPicture;
 
-    void Awake() override;
     void OnEnable() override;
     void OnApplicationFocus(bool hasFocus) override;
     void OnApplicationPause(bool paused) override;

@@ -39,9 +39,6 @@ const char* UIInGame::SpeedLabel(float timeScale) {
 }
 
 void UIInGame::Awake() {
-    if (enterSpectatorModeButton) enterSpectatorModeButton->onClick.Add([this] { SpectatorToggle(); });
-    if (exitSpectatorModeButton) exitSpectatorModeButton->onClick.Add([this] { SpectatorToggle(); });
-    if (fastForwardButton) fastForwardButton->onClick.Add([this] { FastForward(); });
     BuildBlink();
     DeactiveTween();
     if (gameUnitCounterCanvasGroup) gameUnitCounterCanvasGroup->SetAlpha(0.f);
@@ -65,16 +62,17 @@ void UIInGame::Start() {
 }
 
 void UIInGame::OnEnable() {
-    m_subs.emplace_back(Cam::CameraController::OnMainCameraActive, [this] { ChangeCardPos(); });
-    m_subs.emplace_back(Cam::CameraController::OnSpectatorCameraActive, [this] { ChangeCardPos(); });
-    m_subs.emplace_back(BattleController::OnUnitCountChanged, [this](int s, int o) { UpdateUnitCounterText(s, o); });
-    m_subs.emplace_back(BattleController::OnSpeedChanged, [this](float scale, bool fast) {
+    if (enterSpectatorModeButton) Listen(enterSpectatorModeButton->onClick, [this] { SpectatorToggle(); });
+    if (exitSpectatorModeButton) Listen(exitSpectatorModeButton->onClick, [this] { SpectatorToggle(); });
+    if (fastForwardButton) Listen(fastForwardButton->onClick, [this] { FastForward(); });
+    Listen(Cam::CameraController::OnMainCameraActive, [this] { ChangeCardPos(); });
+    Listen(Cam::CameraController::OnSpectatorCameraActive, [this] { ChangeCardPos(); });
+    Listen(BattleController::OnUnitCountChanged, [this](int s, int o) { UpdateUnitCounterText(s, o); });
+    Listen(BattleController::OnSpeedChanged, [this](float scale, bool fast) {
         SetTimeMultiplyText(scale);
         if (!fast) DeactiveTween();
     });
 }
-
-void UIInGame::OnDisable() { m_subs.clear(); }
 
 void UIInGame::OnDestroy() { fadeTween.Kill(); }
 

@@ -39,7 +39,6 @@ public:
     void Awake() override;
     void Start() override;
     void OnEnable() override;
-    void OnDisable() override;
     void OnDestroy() override;
 
     void UpdateUnitCounterText(int selfCount, int opponentCount);
@@ -60,6 +59,5 @@ public:
 
 private:
     void BuildBlink();
-    std::vector<EventSubscription> m_subs;
     int m_lastSelf = -1, m_lastOpponent = -1;
 };

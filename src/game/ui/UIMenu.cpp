@@ -27,13 +27,10 @@ UIController* Ui() {
 }
 }  // namespace
 
-void UIMenu::Awake() {
-    if (playButton) playButton->onClick.Add([this] { PlayButtonAction(); });
-    if (shopButton) shopButton->onClick.Add([this] { ShopButtonAction(); });
-    if (settingsButton) settingsButton->onClick.Add([this] { SettingsButtonAction(); });
-}
-
 void UIMenu::OnEnable() {
+    if (playButton) Listen(playButton->onClick, [this] { PlayButtonAction(); });
+    if (shopButton) Listen(shopButton->onClick, [this] { ShopButtonAction(); });
+    if (settingsButton) Listen(settingsButton->onClick, [this] { SettingsButtonAction(); });
     Listen(PurchaseManager::OnAvailableStoreUnit, [this](bool status) { Notification(status); });
 }
 

@@ -44,7 +44,6 @@ public:
     Ref<Image> currentEnvIcon;
     Ref<Image> nextEnvIcon;
 
-    void Awake() override;
     void OnEnable() override;
     void Start() override;
 

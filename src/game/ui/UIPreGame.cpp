@@ -33,27 +33,21 @@ void SetInteractable(const Ref<Button>& b, bool v) {
 }  // namespace
 
 void UIPreGame::Awake() {
-    if (goButton) {
-        goButton->onClick.Add([this] { Go(); });
-        goButton->SetInteractable(m_goInteractable);
-    }
-    if (undoButton) undoButton->onClick.Add([this] { Undo(); });
-    if (clearButton) clearButton->onClick.Add([this] { Clear(); });
-    if (homeButton) homeButton->onClick.Add([this] { Home(); });
-    if (inkVideoAdButton) {
-        inkVideoAdButton->onClick.Add([this] { InkVideo(); });
-        inkVideoAdButton->gameObject().SetActive(false);
-    }
+    if (goButton) goButton->SetInteractable(m_goInteractable);
+    if (inkVideoAdButton) inkVideoAdButton->gameObject().SetActive(false);
 }
 
 void UIPreGame::OnEnable() {
     Controller* c = Controller::self();
     if (UIController* ui = c ? c->uiController() : nullptr)
         if (UICommon* common = ui->commonUI.get()) common->AnimateButtomRect(true, 0.5f);
-    m_subs.emplace_back(DrawController::OnInkFillChanged, [this](float f) { UpdateCapBar(f); });
+    if (goButton) Listen(goButton->onClick, [this] { Go(); });
+    if (undoButton) Listen(undoButton->onClick, [this] { Undo(); });
+    if (clearButton) Listen(clearButton->onClick, [this] { Clear(); });
+    if (homeButton) Listen(homeButton->onClick, [this] { Home(); });
+    if (inkVideoAdButton) Listen(inkVideoAdButton->onClick, [this] { InkVideo(); });
+    Listen(DrawController::OnInkFillChanged, [this](float f) { UpdateCapBar(f); });
 }
-
-void UIPreGame::OnDisable() { m_subs.clear(); }
 
 void UIPreGame::Update() {
     if (!GlobalData::isInPreGame) return;

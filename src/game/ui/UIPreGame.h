@@ -32,7 +32,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
     // The used share of the ink, 0..1.
@@ -52,5 +51,4 @@ public:
 private:
     // Go starts disabled (nothing drawn) and follows the army from then on.
     bool m_goInteractable = false;
-    std::vector<EventSubscription> m_subs;
 };

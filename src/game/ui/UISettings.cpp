@@ -17,20 +17,18 @@
 
 void UISettings::Awake() {
     if (versionText) versionText->text = std::string("Version: ") + Application::version;
-    if (closeButton) closeButton->onClick.Add([this] { CloseButtonAction(); });
-    if (soundToggleButton) soundToggleButton->onClick.Add([this] { ToggleSound(); });
-    if (vibrationToggleButton) vibrationToggleButton->onClick.Add([this] { ToggleVibration(); });
     if (CanvasGroup* g = panelImage.get()) UITween::Fade(*g, 0.f, 0.1f);
 }
 
 void UISettings::OnEnable() {
     m_IsButtonPressed = true;
-    m_subs.emplace_back(SoundManager::OnSoundToggled, [this](bool) { Refresh(); });
-    m_subs.emplace_back(VibrationManager::OnVibrationToggled, [this](bool) { Refresh(); });
+    if (closeButton) Listen(closeButton->onClick, [this] { CloseButtonAction(); });
+    if (soundToggleButton) Listen(soundToggleButton->onClick, [this] { ToggleSound(); });
+    if (vibrationToggleButton) Listen(vibrationToggleButton->onClick, [this] { ToggleVibration(); });
+    Listen(SoundManager::OnSoundToggled, [this](bool) { Refresh(); });
+    Listen(VibrationManager::OnVibrationToggled, [this](bool) { Refresh(); });
     Refresh();
 }
-
-void UISettings::OnDisable() { m_subs.clear(); }
 
 void UISettings::Open() {
     TweenSystem& tweens = TweenSystem::Of(gameObject());

@@ -24,7 +24,6 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
     void Open();
     void Close();
@@ -35,5 +34,4 @@ public:
     void Refresh();
 
 private:
-    std::vector<EventSubscription> m_subs;
 };

@@ -15,12 +15,7 @@ void UITutorial::Awake() {
     SetActive(step3Tutorial, false);
 }
 
-void UITutorial::OnEnable() { m_battleOver = BattleController::OnBattleOver.Add([this] { InGameTutorialStatus(false); }); }
-
-void UITutorial::OnDisable() {
-    BattleController::OnBattleOver.Remove(m_battleOver);
-    m_battleOver = 0;
-}
+void UITutorial::OnEnable() { Listen(BattleController::OnBattleOver, [this] { InGameTutorialStatus(false); }); }
 
 void UITutorial::PreGameTutorialStatus(int step, bool status) {
     if (step == 1) SetActive(step1Tutorial, status);

@@ -12,11 +12,9 @@ public:
 
     void Awake() override;
     void OnEnable() override;
-    void OnDisable() override;
 
     void PreGameTutorialStatus(int step, bool status);
     void InGameTutorialStatus(bool status);
 
 private:
-    EventHandle m_battleOver = 0;
 };

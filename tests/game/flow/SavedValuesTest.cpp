@@ -7,6 +7,7 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/UnitType.h"
 #include "game/shop/StoreManager.h"
+#include "game/shop/UIShop.h"
 #include "platform/core/Log.h"
 #include "platform/store/PersistentStore.h"
 
@@ -30,6 +31,8 @@ TEST(SavedValues, OutOfRangeValuesReadAsUsableOnesAndSayWhich) {
         {"enemy_giant_hp", 0, [] { return PlayerController::BaseHP(UnitType::Giant, false); }, 1},
         {"player_archer_hp", INT_MAX, [] { return PlayerController::BaseHP(UnitType::Archer, true); },
          PlayerController::kMaxBaseHP},
+        {UIShop::KEY_UNLOCK_AD_COUNTER, 2, [] { return UIShop::GetAdCount(); }, 0},
+        {UIShop::KEY_UNLOCK_AD_COUNTER, -1, [] { return UIShop::GetAdCount(); }, 0},
     };
     for (const Case& c : cases) {
         PersistentStore store;

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include "game/camera/CameraController.h"
+#include "game/combat/BattleController.h"
+#include "game/draw/DeployButtonView.h"
+#include "game/draw/DrawController.h"
 #include "game/flow/AddressableController.h"
 #include "game/flow/Controller.h"
 #include "game/flow/EnvironmentController.h"
 #include "game/flow/LevelController.h"
 #include "game/scene/GamePlayScene.h"
 #include "game/scene/GameSystems.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrationManager.h"
+#include "game/shop/PurchaseManager.h"
+#include "game/shop/StoreManager.h"
+#include "game/ui/UIController.h"
 #include "platform/catalogue/AssetCatalogue.h"
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
@@ -57,5 +66,44 @@ TEST(SceneReload, ReachesThePlayableMenuInAFrameReusingTheBakedSurface) {
         engine.scene().ClearForLoad();
     }
     Prefs::Bind(nullptr);
+}
+
+// An engine that goes away tears its scene down without hooks (no OnDisable):
+// what its components listened to must go with them, or the next scene's
+// events call into freed components.
+TEST(SceneReload, AnEngineTornDownLeavesNoListenerOnTheStaticEvents) {
+    const auto counts = [] {
+        return std::vector<std::size_t>{
+            BattleController::OnBattleStart.Count(),      BattleController::OnBattleOver.Count(),
+            BattleController::OnUnitCountChanged.Count(),
+            BattleController::OnSpeedChanged.Count(),     UIController::OnMenuUIOpen.Count(),
+            UIController::OnPreGameUIOpen.Count(),        UIController::OnGameUIOpen.Count(),
+            UIController::OnGameOverUIOpen.Count(),       DrawController::OnInkFillChanged.Count(),
+            DrawController::OnTutorialHint.Count(),       DrawController::OnDrawHereTextStatus.Count(),
+            PurchaseManager::OnSelectItem.Count(),        PurchaseManager::OnAvailableStoreUnit.Count(),
+            StoreManager::OnPurchaseComplete.Count(),     DeployButtonView::OnSelectItemInStore.Count(),
+            SoundManager::OnSoundToggled.Count(),         VibrationManager::OnVibrationToggled.Count(),
+            Cam::CameraController::OnMainCameraActive.Count(), AddressableController::OnLevelIsLoaded.Count(),
+        };
+    };
+    const std::vector<std::size_t> before = counts();
+    Time::Reset();
+    PersistentStore store;
+    Prefs::Bind(&store);
+    {
+        Engine engine;
+        GameSystems::Options o;
+        o.contentDir = INKFIELD_CONTENT_DIR;
+        const GameSystems systems = GameSystems::AddTo(engine, o);
+        GamePlayScene::Register(engine.sceneManager());
+        engine.sceneManager().LoadScene(0);
+        for (int i = 0; i < 120; ++i) {
+            systems.catalogue->WaitForAll();
+            engine.Frame(1.f / 60.f);
+        }
+        ASSERT_NE(counts(), before) << "the scene listens to nothing: the test shows nothing";
+    }
+    Prefs::Bind(nullptr);
+    EXPECT_EQ(counts(), before);
 }
 }  // namespace

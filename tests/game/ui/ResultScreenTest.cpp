@@ -3,7 +3,10 @@
 
 #include "ScreensTestEnv.h"
 #include "game/combat/BattleController.h"
+#include "game/draw/DeployButtonView.h"
 #include "game/draw/DeployController.h"
+#include "game/shop/UIUnlockPopup.h"
+#include "game/shop/VideoController.h"
 #include "game/ui/IncentivePopUp.h"
 #include "game/ui/UIGameOver.h"
 #include "platform/ui/Text.h"
@@ -117,6 +120,20 @@ TEST(ResultScreen, ProgressUnlocksTheNextUnitEveryThirdWin) {
     EXPECT_EQ(env.TextOf("Percent"), "100%");
     env.Seconds(1.5f);
     EXPECT_TRUE(env.Active("NewUnit"));
+    // The new unit poses in the preview, and 2 s later the popup presents it.
+    VideoController& video = *Controller::self()->videoController();
+    EXPECT_TRUE(video.chars[1] && video.chars[1]->activeSelf());
+    UIUnlockPopup& popup = *env.over().unlockPopup;
+    EXPECT_FALSE(popup.IsOpen());
+    env.Seconds(2.5f);
+    ASSERT_TRUE(popup.IsOpen());
+    EXPECT_EQ(popup.titleTextValue->text, deploy.button(1)->unitDisplayName);
+    EXPECT_EQ(popup.detailsTextValue->text, "Congratulation!\nYou've unlocked a new unit!");
+    EXPECT_EQ(popup.submitTextValue->text, "Great");
+    env.Tap("UnlockGreat");
+    env.Seconds(0.6f);
+    EXPECT_FALSE(popup.IsOpen());
+    EXPECT_TRUE(env.Active("Next")) << "the way on is still there";
 }
 
 // With every unit that progress unlocks owned there is no next unit: the

@@ -13,11 +13,9 @@ std::string Describe(const Simulate::Outcome& o) {
     return s.str();
 }
 
-// The same level, drawing and seed give the same battle. Disabled: in this
-// test binary a scene reload between battles ends in a listener of
-// OnBattleOver that outlived its component (a use after free outside the
-// units code); the simulate command line runs the same battles without it.
-TEST(Simulator, DISABLED_SameSeedsSameOutcomesOnTwoLevels) {
+// The same level, drawing and seed give the same battle, also after a scene
+// reload between battles.
+TEST(Simulator, SameSeedsSameOutcomesOnTwoLevels) {
     Simulate::Strategy unlocked, weak;
     std::string error;
     ASSERT_TRUE(Simulate::Strategy::Parse("unlocked", unlocked, error)) << error;
