@@ -132,6 +132,9 @@ void PlayerPuppetBehaviour::ResetHolders() {
             a->Rebind();
             a->SetEnabled(true);
         }
+        // The attack starts again from its ready pose: a swing the fall cut off
+        // never reached the event that says so, and the unit would not swing again.
+        v->weaponHoldingPosition = true;
         v->FullRecovery();
         if (Puppet* p = b->puppet()) b->onFullRecovery.Trigger(*p);
     };

@@ -312,7 +312,7 @@ void PlayerView::MoveToAgentPosition() {
         if (!walking || !an) return;
         Transform& body = an->transform();
         const Vector3 from = body.position();
-        const Vector3 to = a->transform().position();
+        const Vector3 to = WalkTarget(*a);
         Vector3 flat(to.x - from.x, 0.f, to.z - from.z);
         const float dist = glm::length(flat);
         const Vector3 dir = Normalised(flat);
@@ -339,7 +339,7 @@ void PlayerView::MoveToAgentPosition() {
             if (GameObject* wp = engagedWallPoint.get()) UpdateDestination(wp->transform().position());
         }
         const Vector3 from = spine->position();
-        const Vector3 to = a->transform().position();
+        const Vector3 to = WalkTarget(*a);
         const Vector3 flat(to.x - from.x, 0.f, to.z - from.z);
         dist = glm::length(flat);
         dir = Normalised(flat);
@@ -366,6 +366,20 @@ void PlayerView::MoveToAgentPosition() {
         an->SetBool(AnimHashs::WalkHash, glm::length(Vector3(hv.x, 0.f, hv.z)) > 0.5f);
     }
     if (dist > 0.05f && glm::length(want) > 0.3f) r->UpdateRotation(dir);
+}
+
+// Where the body walks: after its agent, except for the last steps to a wall
+// point, which go off the walkable surface (it stops short of the stones, and
+// a swing from there finds only air).
+Vector3 PlayerView::WalkTarget(const NavMeshAgent& a) const {
+    const Vector3 agentAt = a.transform().position();
+    const GameObject* wp = engagedWallPoint.get();
+    PlayerController* pc = Players();
+    if (!self || !wp || !pc || !pc->OnlyWallTroopsRemainning()) return agentAt;
+    const Vector3 point = wp->transform().position();
+    const Vector3 body = RootPosition();
+    if (glm::length(Vector3(point.x - body.x, 0.f, point.z - body.z)) > kWallApproach) return agentAt;
+    return Vector3(point.x, agentAt.y, point.z);
 }
 
 // --- Damage, knock-downs, death -------------------------------------------------

@@ -130,6 +130,8 @@ public:
     // off the stones, and a swing from farther away finds only air.
     static float StrikeDistance(float minDistanceToAttack, bool wall);
     static constexpr float kWallStrikeDistance = 0.6f;
+    // Within this of its wall point a body walks straight at it, off the walkable surface.
+    static constexpr float kWallApproach = 2.5f;
     void AttackAnimation();
     void AttackWithForce(float forceAmount);
     void RagdollKinematicStatus(bool status);
@@ -168,6 +170,7 @@ private:
     void FindWall();
     void SetEngageWall();
     void MoveToAgentPosition();
+    Vector3 WalkTarget(const NavMeshAgent& a) const;
     void DropWeapons();
     void NoteProgress();
     Rigidbody* SpineBody() const;

@@ -45,14 +45,22 @@ void PlayerWeaponView::CalculateAttack(const Vector3& target, bool wall) {
         Controller* c = Controller::self();
         PlayerController* pc = c ? c->playerController() : nullptr;
         if (!pc) return;
+        // Something to throw at within `range`: an opponent, or the wall point
+        // itself once only troops on walls are left (the opponent query never
+        // offers a troop, so throwers would stand by a wall for ever).
+        const auto inReach = [&](float range) {
+            if (!wall) return pc->GetClosestOpponent(pv, pv.AnimPosition(), range) != nullptr;
+            const Vector3 at = pv.AnimPosition();
+            return glm::length(Vector3(target.x - at.x, 0.f, target.z - at.z)) <= range;
+        };
         // Throws fall short of the far edge of the range: walk on until well inside it.
-        if (!pc->GetClosestOpponent(pv, pv.AnimPosition(), attackRange * kStandWithin))
+        if (!inReach(attackRange * kStandWithin))
             AdvanceInto(target);
         else if (m_advancing) {
             m_advancing = false;
             pv.SetAgentEnabled(false);
         }
-        if (!pc->GetClosestOpponent(pv, pv.AnimPosition(), attackRange)) return;
+        if (!inReach(attackRange)) return;
         if (dt < 1.f) {
             dt += Time::deltaTime() * 0.5f;
         } else {

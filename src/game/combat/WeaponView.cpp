@@ -18,6 +18,22 @@ void WeaponView::OnCollisionEnter(Collision& collision) {
     if (collision.collider) Hit(*collision.collider);
 }
 
+void WeaponView::OnTriggerEnter(Collider& other) {
+    m_touching.emplace_back(&other);
+    Hit(other);
+}
+
+void WeaponView::OnTriggerExit(Collider& other) {
+    std::erase_if(m_touching, [&](const Ref<Collider>& c) { return !c || c.get() == &other; });
+}
+
+void WeaponView::FixedUpdate() {
+    PlayerView* attacker = playerView.get();
+    if (!attacker || !attacker->isHitting || m_touching.empty()) return;
+    for (size_t i = 0; i < m_touching.size() && attacker->isHitting; ++i)
+        if (Collider* c = m_touching[i].get()) Hit(*c);
+}
+
 void WeaponView::StartCoolDown() {
     if (m_settings.coolDown <= 0.f) return;
     isHit = true;

@@ -2,6 +2,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 
+#include <vector>
+
 class PlayerView;
 class Collider;
 
@@ -30,10 +32,17 @@ public:
     // A collider met the weapon (trigger volume, or a solid weapon's contact).
     void Hit(Collider& other);
 
-    void OnTriggerEnter(Collider& other) override { Hit(other); }
+    void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
     void OnCollisionEnter(Collision& collision) override;
+    // A swing that starts with the weapon already against a body or a wall
+    // (a unit standing at the stones) meets nothing new: what it touches is
+    // struck while the swing lasts.
+    void FixedUpdate() override;
+    void OnDisable() override { m_touching.clear(); }
 
 private:
     void StartCoolDown();
     Settings m_settings;
+    std::vector<Ref<Collider>> m_touching;
 };
