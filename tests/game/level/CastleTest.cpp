@@ -8,10 +8,12 @@
 #include "game/draw/DrawTestEnv.h"
 #include "game/flow/AddressableController.h"
 #include "game/flow/EnvironmentController.h"
+#include "game/flow/Layers.h"
 #include "game/level/CastleController.h"
 #include "game/level/CastleSpawnIgnoreArea.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSystem.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -122,6 +124,36 @@ TEST(CastleLevel, UnitsStandOnRaisedFloorsAndTheWiderGridKeepsOneUnitPerCell) {
     int x = 0, z = 0;
     env.grid().GetXZ({-10.f, 0.f, -45.f}, x, z);
     EXPECT_EQ(env.grid().GetWorldPosition(x, z), Vector3(-10.f, 0.f, -45.f));
+}
+
+// Where a touch on the castle puts a unit: on a floor at its height (at most
+// 12), and from an ignore area moved to the place its transfer point gives.
+TEST(CastleLevel, TouchesOnTheCastleFindTheirStandingPoint) {
+    CastleLevel env;
+    env.Play();
+    // A standable column 15 high in the courtyard.
+    GameObject& column = env.engine.scene().CreateGameObject("Column");
+    column.SetLayer(Layers::Ground);
+    column.tag = Layers::CASTLE_SPAWN_POINT_TAG;
+    column.transform().SetPosition({-4.f, 7.5f, -33.f});
+    column.AddComponent<BoxCollider>().SetSize({2.f, 15.f, 2.f});
+    env.Frames(1);
+    const struct {
+        const char* what;
+        Vector3 touch, expected;
+    } cases[] = {
+        {"the deck", kOnDeck, kOnDeck},
+        {"the column's top", {-4.f, 15.f, -33.f}, {-4.f, 12.f, -33.f}},
+        {"the front wall's top: onto the deck behind it", {-8.9f, 4.7f, -19.2f}, {-8.9f, 2.8f, -21.6f}},
+        {"the side wall's top: into the courtyard", {-13.f, 4.7f, -32.2f}, {-10.4f, 0.f, -32.2f}},
+        {"the courtyard", {3.f, 0.f, -36.f}, {3.f, 0.f, -36.f}},
+    };
+    for (const auto& c : cases) {
+        const Vector3 p = env.draw().GroundPointAt(env.Screen(c.touch));
+        EXPECT_NEAR(p.y, c.expected.y, 0.02f) << c.what;
+        EXPECT_NEAR(p.x, c.expected.x, 0.35f) << c.what;
+        EXPECT_NEAR(p.z, c.expected.z, 0.35f) << c.what;
+    }
 }
 
 TEST(CastleLevel, AgentsOfCastleLevelsWalkAtTheirSpeedPlusOne) {
