@@ -140,7 +140,11 @@ void EnvironmentController::BuildNavMesh() {
         return;
     }
     // From the scene as it is now, so castle walls placed meanwhile count.
-    if (!surface->BuildNavMesh()) Log::Error("BuildNavMesh: {}", surface->lastError());
+    if (!surface->BuildNavMesh())
+        Log::Error("BuildNavMesh: {}", surface->lastError());
+    else
+        Log::Info("BuildNavMesh: the walkable surface rebuilt in {:.1f} ms{}", surface->lastBuildSeconds() * 1000.0,
+                  surface->lastBuildReused() ? " (baked before)" : "");
     if (m_IsToVisualizeNavMesh) ShowNavMesh();
 }
 

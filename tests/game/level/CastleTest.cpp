@@ -97,6 +97,15 @@ TEST(CastleLevel, ThePlacedCastleIsThePlayersAndUnitsWalkOutOfIt) {
 
 TEST(CastleLevel, IgnoreAreasCatchTheDrawingRayOnlyUntilTheBattle) {
     CastleLevel env;
+    // A castle made now, whose spawn nobody announces, keeps them off.
+    AssetCatalogue& cat = *env.systems.catalogue;
+    GameObject* copy = cat.Instantiate(*cat.Find(Castle().castelAssetReference), env.engine.scene(), {0.f, 0.f, 200.f},
+                                       Quat::identity);
+    ASSERT_NE(copy, nullptr);
+    for (CastleSpawnIgnoreArea* a : copy->GetComponentsInChildren<CastleSpawnIgnoreArea>(true))
+        EXPECT_FALSE(a->m_Collider->enabled()) << "off before the castle's spawn";
+    env.engine.scene().Destroy(*copy);
+
     const auto areas = IgnoreAreas();
     ASSERT_FALSE(areas.empty());
     for (CastleSpawnIgnoreArea* a : areas) EXPECT_TRUE(a->m_Collider->enabled()) << "on from the castle's spawn";
