@@ -9,6 +9,7 @@
 #include "game/scene/ShopBuilder.h"
 #include "game/services/AdService.h"
 #include "game/services/SoundManager.h"
+#include "game/ui/UIButton.h"
 #include "game/services/VibrationManager.h"
 #include "game/ui/UICanvasAnimator.h"
 #include "game/ui/UICommon.h"
@@ -462,6 +463,29 @@ void BuildSettings(const UIFactory& f, Transform& canvas, UIController& ui) {
     settings.vibrationToggleButton = R(vib.button);
     settings.vibrationText = R(vib.label);
     settings.vibrationIcon = R(vib.icon);
+    // Sharing, rating and the game services, two rows under the switches.
+    auto& handlers = box.gameObject().AddComponent<UIButton>();
+    struct Social {
+        const char* name;
+        const char* icon;
+        const char* text;
+        Vector2 at;
+        void (UIButton::*handler)();
+    };
+    const Social social[] = {{"Share", "arrow_right", "SHARE", {-280.f, -640.f}, &UIButton::Share},
+                             {"Rate", "star", "RATE", {0.f, -640.f}, &UIButton::Rate},
+                             {"Like", "heart", "LIKE", {280.f, -640.f}, &UIButton::Like},
+                             {"Leaderboard", "sword", "RANKS", {-140.f, -790.f}, &UIButton::Leaderboard},
+                             {"Achievements", "check", "GOALS", {140.f, -790.f}, &UIButton::Achievements}};
+    for (const Social& s : social) {
+        UIFactory::ButtonLook look = UIFactory::Secondary(s.icon, s.text);
+        look.fontSize = 40;
+        auto b = f.MakeButton(s.name, box.transform(), kTop, s.at, {260.f, 120.f}, look);
+        Ref<UIButton> h = R(handlers);
+        b.button->onClick.Add([h, fn = s.handler] {
+            if (UIButton* u = h.get()) (u->*fn)();
+        });
+    }
     settings.versionText =
         R(f.Label("Version", box.transform(), kBottom, {0.f, 50.f}, {600.f, 60.f}, "Version", 40, UIColors::ink));
     UIFactory::ButtonLook close = Round(Neutral("close"));

@@ -13,6 +13,8 @@
 #include "game/scene/PopUpBuilder.h"
 #include "game/services/AdService.h"
 #include "game/services/AnalyticsService.h"
+#include "game/services/NativeActivity.h"
+#include "game/services/SocialService.h"
 #include "game/scene/ShopBuilder.h"
 #include "platform/render/Camera.h"
 
@@ -44,6 +46,9 @@ void GamePlayScene::BuildNavigator(Scene& scene) {
     // The services that serve the whole run ride along.
     scene.CreateGameObject("AnalyticsService", &root.transform()).AddComponent<AnalyticsService>();
     scene.CreateGameObject("AdService", &root.transform()).AddComponent<AdService>();
+    scene.CreateGameObject("SocialService", &root.transform()).AddComponent<SocialService>();
+    scene.CreateGameObject(NativeActivity::kObjectName, &root.transform()).AddComponent<NativeActivity>();
+    PopUpBuilder::BuildAdPlaceholder(scene, root.transform());
     root.SetActive(true);
 }
 

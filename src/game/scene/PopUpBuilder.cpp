@@ -3,6 +3,8 @@
 #include <string>
 
 #include "game/scene/GameCanvasBuilder.h"
+#include "game/services/AdPlaceholder.h"
+#include "game/services/RateService.h"
 #include "game/ui/IncentivePopUp.h"
 #include "game/ui/PopUp.h"
 #include "game/ui/UIFactory.h"
@@ -97,5 +99,54 @@ void Build(Scene& scene) {
         popup.buttonTextValue = Ref<Text>(ok.label);
         p.root->SetActive(true);
     }
+    {
+        // The rate-us prompt: five stars and Later, under the shared popups.
+        Parts p = Frame(f, "RatePrompt", GameCanvasBuilder::kPopupCanvasOrder - 1);
+        auto& rate = p.root->AddComponent<RateService>();
+        p.title->SetText("Enjoying the game?");
+        p.details->SetText("Tap the stars to rate us!");
+        p.details->GetComponent<RectTransform>()->SetAnchoredPosition({0.f, 120.f});
+        for (int i = 0; i < 5; ++i) {
+            UIFactory::ButtonLook look = UIFactory::Accent("star", "");
+            look.round = true;
+            auto star = f.MakeButton("RateStar" + std::to_string(i + 1), p.box->transform(), kCentre,
+                                     {-320.f + 160.f * static_cast<float>(i), -40.f}, {140.f, 140.f}, look);
+            rate.stars[i] = Ref<Button>(star.button);
+        }
+        auto later = MakeButton(f, "RateLater", *p.box, 0.f, UIFactory::Secondary("close", "Later"));
+        rate.laterButton = Ref<Button>(later.button);
+        rate.canvas = Ref<GameObject>(p.canvas);
+        rate.panel = Ref<Image>(p.panel);
+        rate.popUpBox = Ref<GameObject>(p.box);
+        p.root->SetActive(true);
+    }
+}
+
+void BuildAdPlaceholder(Scene& scene, Transform& parent) {
+    UIFactory f(scene);
+    GameObject& root = scene.CreateGameObject("AdPlaceholder", &parent);
+    root.SetActive(false);
+    auto& ad = root.AddComponent<AdPlaceholder>();
+    GameObject& canvas = scene.CreateGameObject("AdCanvas", &root.transform());
+    canvas.AddComponent<RectTransform>();
+    Canvas& c = canvas.AddComponent<Canvas>();
+    c.scaleMode = Canvas::ScaleMode::Expand;
+    c.referenceResolution = {1080.f, 1920.f};
+    c.sortingOrder = GameCanvasBuilder::kNavigationCanvasOrder + 10;  // over every screen, popup and fade
+    // Opaque and taking every touch: nothing of the game shows or reacts under the ad.
+    Image& screen = f.FullScreen("AdScreen", canvas.transform(), Color(0.08f, 0.09f, 0.13f, 1.f));
+    screen.raycastTarget = true;
+    Image& card = f.Panel("AdCard", screen.transform(), kCentre, {0.f, 80.f}, {860.f, 860.f}, UIColors::secondary, 60);
+    ad.titleText = Ref<Text>(&f.Label("AdTitle", card.transform(), kCentre, {0.f, 250.f}, {800.f, 130.f}, "", 76));
+    f.Label("AdBody", card.transform(), kCentre, {0.f, 40.f}, {780.f, 200.f}, "Simulated ad network", 50,
+            UIColors::white, TextAnchor::MiddleCenter, false);
+    ad.countdownText =
+        Ref<Text>(&f.Label("AdCountdown", card.transform(), kCentre, {0.f, -200.f}, {780.f, 120.f}, "", 64));
+    UIFactory::ButtonLook close = UIFactory::Secondary("close", "");
+    close.round = true;
+    auto closeButton = f.MakeButton("AdClose", screen.transform(), {1.f, 1.f}, {-60.f, -60.f}, {150.f, 150.f}, close);
+    ad.closeButton = Ref<Button>(closeButton.button);
+    ad.canvas = Ref<GameObject>(canvas);
+    root.SetActive(true);
 }
 }  // namespace PopUpBuilder

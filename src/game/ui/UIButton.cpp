@@ -4,11 +4,15 @@
 #include "game/flow/Controller.h"
 #include "game/flow/GameController.h"
 #include "game/flow/GlobalData.h"
+#include "game/services/AnalyticsService.h"
+#include "game/services/SocialService.h"
 #include "game/services/SoundManager.h"
 #include "game/shop/PurchaseManager.h"
 #include "game/shop/StoreManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/services/OsServices.h"
+#include "platform/services/Services.h"
 #include "platform/store/PersistentStore.h"
 
 namespace {
@@ -36,29 +40,32 @@ void UIButton::Revive() {
 }
 
 void UIButton::Share() {
-    Log::Info("share_button_clicked: sharing is not available in this build");
+    AnalyticsService::ReportToFacebook("share_button_clicked");
     PlayButtonSound();
+    if (SocialService* s = SocialService::Instance()) s->Share(true);
 }
 
 void UIButton::Rate() {
-    Log::Info("rate_clicked: the store page is not available in this build");
+    AnalyticsService::ReportToFacebook("rate_clicked");
     PlayButtonSound();
-    Prefs::SetInt(kAlreadyRated, 1);
+    RateService::SetFlagToRate();
+    RateService::RateAction();
 }
 
 void UIButton::Like() {
-    Log::Info("fb_like_clicked: would open {}", likeUrl);
+    AnalyticsService::ReportToFacebook("fb_like_clicked");
     PlayButtonSound();
+    Services::Os().OpenURL(Services::config().app.likeUrl);
 }
 
 void UIButton::Leaderboard() {
     PlayButtonSound();
-    Log::Info("leaderboard: not available in this build");
+    if (SocialService* s = SocialService::Instance()) s->ShowLeaderBoard();
 }
 
 void UIButton::Achievements() {
     PlayButtonSound();
-    Log::Info("achievements: not available in this build");
+    if (SocialService* s = SocialService::Instance()) s->ShowAchievement();
 }
 
 void UIButton::PurchaseCoin(int coins) {

@@ -1,16 +1,15 @@
 #pragma once
 #include <string>
 
+#include "game/services/RateService.h"
 #include "platform/core/Component.h"
 
 // The handlers scene buttons bind to (home, replay, share, rate, coin packs
-// and so on). It holds no state: each handler does its one thing. The social
-// ones only log until their services come.
+// and so on). It holds no state: each handler does its one thing. Like opens
+// the address the services file gives (app.likeUrl).
 class UIButton : public Component {
 public:
-    static constexpr const char* kAlreadyRated = "ALREADY_RATED";
-    // Where the Like button takes the player.
-    static inline std::string likeUrl = "https://example.org/inkfield";
+    static constexpr const char* kAlreadyRated = RateService::ALREADY_RATED;
 
     void Home();
     void NextLevel() { Home(); }

@@ -17,6 +17,7 @@
 #include "game/flow/GameController.h"
 #include "game/services/AdService.h"
 #include "game/services/AnalyticsService.h"
+#include "game/services/RateService.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/shop/StoreManager.h"
@@ -71,6 +72,7 @@ void UIGameOver::OnEnable() {
         ShowWinPanel();
     else
         ShowFailPanel();
+    if (RateService* rate = RateService::Instance(); rate && rate->IsToShowDailyRating()) rate->ShowRatingPopUp();
     skipUnlockShow = false;
     SetActive(inputBlockPanel, false);
 }

@@ -262,7 +262,8 @@ bool ParseServicesConfig(const std::string& text, const std::string& fileName, S
                    r.Object(v, at,
                             {{"identifier", r.Str(cfg.app.identifier)},
                              {"version", r.Str(cfg.app.version)},
-                             {"platform", r.Str(cfg.app.platform)}});
+                             {"platform", r.Str(cfg.app.platform)},
+                             {"likeUrl", r.Str(cfg.app.likeUrl)}});
                }},
               {"ads", [&](const json& v, const std::string& at) { ReadAds(r, v, at, cfg.ads); }},
               {"analytics",

@@ -17,6 +17,7 @@ struct AppConfig {
     std::string identifier = "com.brenmoor.tinder.vale";
     std::string version = "0.1.0";
     std::string platform = "Android";  // what the game's platform checks see
+    std::string likeUrl = "https://brenmoor.example/community";  // the studio's social page (Like)
 };
 
 // How the simulated network treats one ad format.

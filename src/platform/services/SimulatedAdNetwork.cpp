@@ -99,21 +99,39 @@ void SimulatedAdNetwork::Show(Format f, const std::string& id, const std::string
     Log::Info("ads: showing {} {} ({})", info.adFormat, id, placement.empty() ? "no placement" : placement);
     u.showing = true;
     m_fullScreen = true;
+    const double close = fc.earlyClose ? fc.showSeconds * 0.5 : fc.showSeconds;
+    const std::uint64_t show = ++m_shows;
+    m_show = FullScreenShow{info.adFormat, placement, f == Format::Rewarded, now() + close};
     SetForeground(0, false);
     Post(0, [&cb, id, info] { cb.OnAdDisplayedEvent.Raise(id, info); });
     Post(0, [&cb, id, info] { cb.OnAdRevenuePaidEvent.Raise(id, info); });
-    const double close = fc.earlyClose ? fc.showSeconds * 0.5 : fc.showSeconds;
     if (fc.click) Post(close * 0.5, [&cb, id, info] { cb.OnAdClickedEvent.Raise(id, info); });
     const bool reward = f == Format::Rewarded && !fc.earlyClose;
-    auto giveReward = [this, id, info] { Rewarded.OnAdReceivedRewardEvent.Raise(id, AdReward{"coins", 1}, info); };
+    // A show the player closed early earns nothing, even from a reward already on its way.
+    auto giveReward = [this, id, info, show] {
+        if (m_closedEarly != show) Rewarded.OnAdReceivedRewardEvent.Raise(id, AdReward{"coins", 1}, info);
+    };
     if (reward && !m_config.rewardAfterHidden) Post(close, giveReward);
-    Post(close, [this, f, id] {
-        UnitFor(f, id).showing = false;
-        m_fullScreen = false;
-    }, false);
-    Post(close, [&cb, id, info] { cb.OnAdHiddenEvent.Raise(id, info); });
+    Post(close, [this, f, id, info, show] { EndShow(f, id, info, show); }, false);
     if (reward && m_config.rewardAfterHidden) Post(close + 0.1, giveReward);
-    SetForeground(close, true);
+}
+
+void SimulatedAdNetwork::EndShow(Format f, const std::string& id, const AdInfo& info, std::uint64_t show) {
+    if (m_ended >= show) return;  // closed by the player already
+    m_ended = show;
+    UnitFor(f, id).showing = false;
+    m_fullScreen = false;
+    AdCallbacks& cb = CallbacksOf(f);
+    Post(0, [&cb, id, info] { cb.OnAdHiddenEvent.Raise(id, info); });
+    SetForeground(0, true);
+}
+
+void SimulatedAdNetwork::CloseFullScreen() {
+    if (!m_fullScreen) return;
+    m_closedEarly = m_shows;
+    const Format f = m_show.rewarded ? Format::Rewarded : Format::Interstitial;
+    for (auto& [id, u] : m_units)
+        if (u.showing && u.format == f) return EndShow(f, id, InfoFor(f, id, m_show.placement), m_shows);
 }
 
 void SimulatedAdNetwork::CreateBanner(const std::string& adUnitId, BannerPosition) {

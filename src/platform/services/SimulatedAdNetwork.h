@@ -45,6 +45,17 @@ public:
     void Tick(double seconds);
     double now() const { return m_queue.now(); }
     bool isShowingFullScreen() const { return m_fullScreen; }
+    // The full-screen ad on screen now (for the window's placeholder), or null.
+    struct FullScreenShow {
+        std::string format;  // "INTER" or "REWARDED"
+        std::string placement;
+        bool rewarded = false;
+        double endsAt = 0.0;  // on now()'s clock
+    };
+    const FullScreenShow* fullScreenShow() const { return m_fullScreen ? &m_show : nullptr; }
+    // The player closes the ad on screen before its end: hidden at once, and
+    // a rewarded video gives no reward.
+    void CloseFullScreen();
     int loadRequests(const std::string& adUnitId) const;
     const AdsConfig& config() const { return m_config; }
 
@@ -70,7 +81,13 @@ private:
 
     AdsConfig m_config;
     std::string m_sdkKey;
+    void EndShow(Format f, const std::string& id, const AdInfo& info, std::uint64_t show);
+
     bool m_initialised = false, m_muted = false, m_fullScreen = false;
+    FullScreenShow m_show;
+    std::uint64_t m_shows = 0;        // full-screen shows started
+    std::uint64_t m_ended = 0;        // the last show that ended
+    std::uint64_t m_closedEarly = 0;  // the last show the player closed
     std::map<std::string, Unit> m_units;
     CallbackQueue m_queue;
     std::mt19937 m_rng;
