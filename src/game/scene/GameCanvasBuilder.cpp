@@ -445,7 +445,7 @@ void BuildSettings(const UIFactory& f, Transform& canvas, UIController& ui) {
     auto& settings = root.gameObject().AddComponent<UISettings>();
     Image& backdrop = f.FullScreen("Backdrop", root.transform(), Color(0.02f, 0.04f, 0.1f, 0.72f));
     settings.panelImage = R(backdrop.gameObject().AddComponent<CanvasGroup>());
-    Image& box = f.Panel("Box", root.transform(), kCentre, {0.f, 0.f}, {880.f, 780.f}, UIColors::panelLight, 60);
+    Image& box = f.Panel("Box", root.transform(), kCentre, {0.f, 0.f}, {880.f, 1060.f}, UIColors::panelLight, 60);
     settings.popupBoxRect = R(box.rectTransform());
     f.Label("Title", box.transform(), kTop, {0.f, -50.f}, {700.f, 120.f}, "SETTINGS", 90, UIColors::ink);
     auto toggle = [&f, &box](const char* name, float y, const char* icon, const char* text) {
@@ -472,11 +472,11 @@ void BuildSettings(const UIFactory& f, Transform& canvas, UIController& ui) {
         Vector2 at;
         void (UIButton::*handler)();
     };
-    const Social social[] = {{"Share", "arrow_right", "SHARE", {-280.f, -640.f}, &UIButton::Share},
-                             {"Rate", "star", "RATE", {0.f, -640.f}, &UIButton::Rate},
-                             {"Like", "heart", "LIKE", {280.f, -640.f}, &UIButton::Like},
-                             {"Leaderboard", "sword", "RANKS", {-140.f, -790.f}, &UIButton::Leaderboard},
-                             {"Achievements", "check", "GOALS", {140.f, -790.f}, &UIButton::Achievements}};
+    const Social social[] = {{"Share", "arrow_right", "SHARE", {-280.f, -660.f}, &UIButton::Share},
+                             {"Rate", "star", "RATE", {0.f, -660.f}, &UIButton::Rate},
+                             {"Like", "heart", "LIKE", {280.f, -660.f}, &UIButton::Like},
+                             {"Leaderboard", "sword", "RANKS", {-140.f, -800.f}, &UIButton::Leaderboard},
+                             {"Achievements", "check", "GOALS", {140.f, -800.f}, &UIButton::Achievements}};
     for (const Social& s : social) {
         UIFactory::ButtonLook look = UIFactory::Secondary(s.icon, s.text);
         look.fontSize = 40;

@@ -74,10 +74,11 @@ void SoundManager::PlayOn(AudioSource& on, Sfx s, bool oneShot) {
         on.clip = clip;
         on.Play();
     }
-    Played p{KindName(s), clip->name(), on.gameObject().name};
-    AnalyticsParams params;
-    params.Add("clip", p.clip).Add("source", p.source);
-    Services::Journal(kJournal).Append("sound", p.kind, params);
+    Announce({KindName(s), clip->name(), on.gameObject().name});
+}
+
+void SoundManager::Announce(const Played& p) {
+    Services::Journal(kJournal).Append("sound", p.kind, AnalyticsParams{{"clip", p.clip}, {"source", p.source}});
     OnPlayed.Raise(p);
 }
 
@@ -95,6 +96,13 @@ void SoundManager::PlaySound(GameObject& unit, Sfx s) {
     if (!src) src = &unit.AddComponent<AudioSource>();
     // A unit's source plays one clip at a time: the next hit starts over.
     m->PlayOn(*src, s, false);
+}
+
+void SoundManager::PlaySound(AudioSource& audio) {
+    if (!isSoundOn || !audio.clip) return;
+    audio.SetPitch(1.f);
+    audio.Play();
+    Announce({"sound_object", audio.clip->name(), audio.gameObject().name});
 }
 
 void SoundManager::Play(const std::string& clip) {

@@ -49,6 +49,8 @@ public:
     static void PlaySound(Sfx s);
     // A unit's clip on that unit's own source (added on first use).
     static void PlaySound(GameObject& unit, Sfx s);
+    // A source with its own clip (a Sound object), at pitch 1.
+    static void PlaySound(AudioSource& audio);
     static void PlayButtonSound() { PlaySound(Sfx::Button); }
     // By clip name ("win", "lose", "coin", "arrow_shot", ...), for callers that name it.
     static void Play(const std::string& clip);
@@ -59,6 +61,7 @@ public:
 private:
     void PlayOn(AudioSource& on, Sfx s, bool oneShot);
     AudioClipPtr PickVariant(Sfx s);
+    static void Announce(const Played& p);
 
     static inline Ref<SoundManager> s_instance;
     int m_last[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};

@@ -24,10 +24,12 @@ void SimulatedGameServices::Authenticate(std::function<void(bool)> done) {
 
 void SimulatedGameServices::ShowLeaderboardUI(const std::string& leaderboardId) {
     Log::Info("game services: leaderboard view {}{}", leaderboardId, m_signedIn ? "" : " (not signed in)");
+    m_views.push_back("leaderboard:" + leaderboardId);
 }
 
 void SimulatedGameServices::ShowAchievementsUI() {
     Log::Info("game services: achievements view{}", m_signedIn ? "" : " (not signed in)");
+    m_views.push_back("achievements");
 }
 
 void SimulatedGameServices::ReportScore(long long score, const std::string& leaderboardId,

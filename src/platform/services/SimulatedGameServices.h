@@ -1,5 +1,7 @@
 #pragma once
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/services/CallbackQueue.h"
 #include "platform/services/GameServices.h"
@@ -22,6 +24,8 @@ public:
     void Tick(double seconds) { m_queue.Tick(seconds); }
     long long bestScore(const std::string& leaderboardId) const;
     double progress(const std::string& achievementId) const;
+    // The views opened, in order: "leaderboard:<id>", "achievements".
+    const std::vector<std::string>& views() const { return m_views; }
 
 private:
     void Save();
@@ -33,4 +37,5 @@ private:
     CallbackQueue m_queue;
     std::map<std::string, long long> m_scores;
     std::map<std::string, double> m_progress;
+    std::vector<std::string> m_views;
 };

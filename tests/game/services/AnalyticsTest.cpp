@@ -3,29 +3,11 @@
 #include "ServicesTestEnv.h"
 #include "game/combat/BattleController.h"
 #include "game/services/AnalyticsService.h"
-#include "game/ui/ScreensTestEnv.h"
+#include "SessionTestEnv.h"
 #include "platform/services/AnalyticsLog.h"
 #include "platform/services/ServicesTestDir.h"
 
 namespace {
-// The whole scene with the services ticking, as the game runs it.
-struct SessionEnv : ScreensTestEnv {
-    SessionEnv() {
-        Services::Install(ServicesConfig{});
-        engine.AddSystem(std::make_unique<ServicesSystem>());
-    }
-    ~SessionEnv() { Services::Install(ServicesConfig{}); }
-    void WinTheBattle() {
-        Tap("Play");
-        AddPlayerUnit({0.f, 0.f, -20.f});
-        Frames(2);
-        Tap("Go");
-        players().opponentPlayerViews.clear();
-        Controller::self()->battleController()->CheckBattleOver();
-        Seconds(4.2f);  // the result screen, and Next after its 3 s
-    }
-};
-
 const AnalyticsService::Report* Find(const Reports& r, const std::string& name, int nth = 0) {
     for (auto& e : r.list)
         if (e.name == name && nth-- == 0) return &e;
@@ -37,7 +19,8 @@ TEST(Analytics, ASessionReportsPlayGoWinAndNextInOrderWithTheirCounters) {
     SessionEnv env;
     Reports reports;
     env.LoadToMenu();
-    env.WinTheBattle();
+    env.StartBattle();
+    env.EndBattle(true);
     ASSERT_TRUE(env.Tap("Next"));
     env.Seconds(1.5f);
 

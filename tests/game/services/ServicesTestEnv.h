@@ -9,6 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/services/Services.h"
 #include "platform/store/PersistentStore.h"
+#include "platform/tween/TweenSystem.h"
 
 // The analytics events raised while it lives.
 struct Reports {
@@ -36,6 +37,7 @@ struct ServicesEnv {
         Prefs::Bind(&store);
         Services::Install(config);
         engine.AddSystem(std::make_unique<ServicesSystem>());
+        engine.AddSystem(std::make_unique<TweenSystem>());
     }
     ~ServicesEnv() {
         engine.scene().ClearForLoad();
