@@ -1,29 +1,29 @@
-# Two results as a player leaves them: level 1 won and Next (too soon after the
-# start for an interstitial), level 2 lost and Retry (past 30 s of game time:
-# the interstitial shows, with its placeholder). The run leaves analytics.jsonl,
-# ads.jsonl and feedback.jsonl in the data folder.
+# Two won levels as a player leaves them, each with Next: the first too soon
+# after the start for an interstitial, the second past 30 s of game time, so
+# the interstitial shows with its placeholder. The run leaves analytics.jsonl,
+# ads.jsonl and feedback.jsonl in the data folder. (tests/e2e/services_session.sh
+# plays it on two levels made sure wins.)
 wait-until loaded 30
 wait 1
 tap Play
 wait-until pregame
 wait 2
 drag-world -8 -16 8 -16 1.5
-drag-world -8 -20 8 -20 1.5
 tap Go
-wait-until gameover 180
+wait-until gameover 60
 wait 4
 tap Next
 wait-until menu 15
-wait 1.5
+wait 15
 tap Play
 wait-until pregame
 wait 2
-drag-world 0 -14 0.5 -14 0.3
+drag-world -8 -16 8 -16 1.5
 tap Go
-wait-until gameover 180
-wait 2
-tap Retry
+wait-until gameover 60
+wait 4
+tap Next
 wait 0.5
 screenshot ad.png
 wait-until menu 15
-wait 4
+wait 1
