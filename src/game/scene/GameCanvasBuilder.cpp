@@ -445,7 +445,9 @@ void BuildSettings(const UIFactory& f, Transform& canvas, UIController& ui) {
     auto& settings = root.gameObject().AddComponent<UISettings>();
     Image& backdrop = f.FullScreen("Backdrop", root.transform(), Color(0.02f, 0.04f, 0.1f, 0.72f));
     settings.panelImage = R(backdrop.gameObject().AddComponent<CanvasGroup>());
-    Image& box = f.Panel("Box", root.transform(), kCentre, {0.f, 0.f}, {880.f, 1060.f}, UIColors::panelLight, 60);
+    // Taller than the switches alone need, for the social row, and raised so
+    // its lower edge stays where it was, clear of the menu's Play.
+    Image& box = f.Panel("Box", root.transform(), kCentre, {0.f, 60.f}, {880.f, 900.f}, UIColors::panelLight, 60);
     settings.popupBoxRect = R(box.rectTransform());
     f.Label("Title", box.transform(), kTop, {0.f, -50.f}, {700.f, 120.f}, "SETTINGS", 90, UIColors::ink);
     auto toggle = [&f, &box](const char* name, float y, const char* icon, const char* text) {
@@ -463,31 +465,32 @@ void BuildSettings(const UIFactory& f, Transform& canvas, UIController& ui) {
     settings.vibrationToggleButton = R(vib.button);
     settings.vibrationText = R(vib.label);
     settings.vibrationIcon = R(vib.icon);
-    // Sharing, rating and the game services, two rows under the switches.
+    // Sharing, rating and the game services: a row of round buttons with captions.
     auto& handlers = box.gameObject().AddComponent<UIButton>();
     struct Social {
         const char* name;
         const char* icon;
-        const char* text;
-        Vector2 at;
+        const char* caption;
         void (UIButton::*handler)();
     };
-    const Social social[] = {{"Share", "arrow_right", "SHARE", {-280.f, -660.f}, &UIButton::Share},
-                             {"Rate", "star", "RATE", {0.f, -660.f}, &UIButton::Rate},
-                             {"Like", "heart", "LIKE", {280.f, -660.f}, &UIButton::Like},
-                             {"Leaderboard", "sword", "RANKS", {-140.f, -800.f}, &UIButton::Leaderboard},
-                             {"Achievements", "check", "GOALS", {140.f, -800.f}, &UIButton::Achievements}};
-    for (const Social& s : social) {
-        UIFactory::ButtonLook look = UIFactory::Secondary(s.icon, s.text);
-        look.fontSize = 40;
-        auto b = f.MakeButton(s.name, box.transform(), kTop, s.at, {260.f, 120.f}, look);
+    const Social social[] = {{"Share", "arrow_right", "SHARE", &UIButton::Share},
+                             {"Rate", "star", "RATE", &UIButton::Rate},
+                             {"Like", "heart", "LIKE", &UIButton::Like},
+                             {"Leaderboard", "sword", "RANKS", &UIButton::Leaderboard},
+                             {"Achievements", "check", "GOALS", &UIButton::Achievements}};
+    for (int i = 0; i < 5; ++i) {
+        const Social& s = social[i];
+        const float x = -320.f + 160.f * static_cast<float>(i);
+        auto b = f.MakeButton(s.name, box.transform(), kTop, {x, -650.f}, {130.f, 130.f}, Round(Neutral(s.icon)));
+        f.Label(std::string(s.name) + "Caption", box.transform(), kTop, {x, -785.f}, {160.f, 44.f}, s.caption, 32,
+                UIColors::ink);
         Ref<UIButton> h = R(handlers);
         b.button->onClick.Add([h, fn = s.handler] {
             if (UIButton* u = h.get()) (u->*fn)();
         });
     }
     settings.versionText =
-        R(f.Label("Version", box.transform(), kBottom, {0.f, 50.f}, {600.f, 60.f}, "Version", 40, UIColors::ink));
+        R(f.Label("Version", box.transform(), kBottom, {0.f, 24.f}, {600.f, 56.f}, "Version", 40, UIColors::ink));
     UIFactory::ButtonLook close = Round(Neutral("close"));
     close.face = UIColors::danger;
     close.lip = UIColors::dangerDark;
