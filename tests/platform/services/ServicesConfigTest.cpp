@@ -77,6 +77,16 @@ TEST(ServicesConfig, FileFromTheDataFolderOrNamedOnTheCommandLine) {
     EXPECT_EQ(Application::version, "2.0");
     Services::Install(ServicesConfig{});
     EXPECT_EQ(Application::identifier, "com.brenmoor.tinder.vale");
+
+    // Read bounded: a file that never ends or a huge one is refused, not read.
+    std::ofstream(path, std::ios::trunc) << std::string(3 << 20, ' ');
+    const std::pair<std::string, const char*> refused[] = {{"/dev/zero", "/dev/zero: /: /dev/zero is a character device"},
+                                                           {path, "is too large"}};
+    for (const auto& [file, says] : refused) {
+        const auto errors = Services::InstallFromFile(file, true);
+        ASSERT_EQ(errors.size(), 1u) << file;
+        EXPECT_NE(errors[0].find(says), std::string::npos) << errors[0];
+    }
     std::filesystem::remove_all(dir);
 }
 }  // namespace
