@@ -3,7 +3,9 @@
 // through the game's input, then the battle to its end. A watchdog ends the
 // run when no frame completes for --hang seconds. Prints one line every
 // --every levels, the resident memory at two levels and a summary; exits 1 on
-// any error (a hang, a level that never loads, growth past --max-growth).
+// any error (a hang, a level that never loads, growth past --max-growth of
+// resident memory, measured after the allocator returns its free memory, or
+// of the heap in use).
 //   soak --levels 500 --measure-from 50
 #include <CLI/CLI.hpp>
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "BattleSimulator.h"
@@ -28,6 +31,21 @@ double ResidentMiB() {
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
+
+// Heap in use (what the game holds, without memory the allocator keeps free), in MiB.
+double HeapMiB() {
+    const struct mallinfo2 m = ::mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Resident memory once the allocator has handed back the free memory it
+// keeps: the high-water mark of one crowded battle is not growth.
+double SettledResidentMiB() {
+    ::malloc_trim(0);
+    return ResidentMiB();
+}
+
+double Growth(double from, double to) { return from > 0 ? 100.0 * (to - from) / from : 0.0; }
 
 // A drawing a player might make: one to four strokes of unlocked types across the drawing area.
 Simulate::Strategy Strokes(int level, std::mt19937& rng) {
@@ -94,7 +112,7 @@ int main(int argc, char** argv) {
 
     std::mt19937 rng(seed);
     int errors = 0, wins = 0, battles = 0;
-    double rssAtMeasure = 0, rssPeak = 0;
+    double rssAtMeasure = 0, heapAtMeasure = 0, rssPeak = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int level = 0; level < levels; ++level) {
         current = level;
@@ -106,27 +124,31 @@ int main(int argc, char** argv) {
         }
         battles += o.drawn > 0;
         wins += o.won;
-        const double rss = ResidentMiB();
-        rssPeak = std::max(rssPeak, rss);
-        if (level + 1 == measureFrom) rssAtMeasure = rss;
+        rssPeak = std::max(rssPeak, ResidentMiB());
+        if (level + 1 == measureFrom) {
+            rssAtMeasure = SettledResidentMiB();
+            heapAtMeasure = HeapMiB();
+        }
         if ((level + 1) % every == 0)
-            std::printf("soak: level %d: %s, %d drawn vs %d, %.0f s; resident %.1f MiB, %ld frames\n", level + 1,
-                        o.won ? "won" : o.how.c_str(), o.drawn, o.opponents, o.seconds, rss, frames.load());
+            std::printf("soak: level %d: %s, %d drawn vs %d, %.0f s; resident %.1f MiB settled, heap %.1f MiB, %ld frames\n",
+                        level + 1, o.won ? "won" : o.how.c_str(), o.drawn, o.opponents, o.seconds, SettledResidentMiB(),
+                        HeapMiB(), frames.load());
         std::fflush(stdout);
     }
     done = true;
     watchdog.join();
-    const double rssEnd = ResidentMiB();
-    const double growth = rssAtMeasure > 0 ? 100.0 * (rssEnd - rssAtMeasure) / rssAtMeasure : 0.0;
+    const double rssEnd = SettledResidentMiB(), heapEnd = HeapMiB();
+    const double growth = Growth(rssAtMeasure, rssEnd), heapGrowth = Growth(heapAtMeasure, heapEnd);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (maxGrowth >= 0 && growth > maxGrowth) {
-        std::fprintf(stderr, "soak: error: resident memory grew %.1f %% from level %d to %d (limit %.1f %%)\n", growth,
-                     measureFrom, levels, maxGrowth);
+    for (const auto& [what, g] : {std::pair{"resident memory", growth}, std::pair{"heap in use", heapGrowth}}) {
+        if (maxGrowth < 0 || g <= maxGrowth) continue;
+        std::fprintf(stderr, "soak: error: %s grew %.1f %% from level %d to %d (limit %.1f %%)\n", what, g, measureFrom,
+                     levels, maxGrowth);
         ++errors;
     }
     std::printf("soak: %d levels in %.0f s, %d battles, %d won, %ld frames; resident %.1f MiB at level %d, %.1f MiB at "
-                "level %d (%+.1f %%), peak %.1f MiB; %d errors\n",
+                "level %d (%+.1f %%, settled), peak %.1f MiB; heap in use %.1f MiB, %.1f MiB (%+.1f %%); %d errors\n",
                 levels, seconds, battles, wins, frames.load(), rssAtMeasure, measureFrom, rssEnd, levels, growth, rssPeak,
-                errors);
+                heapAtMeasure, heapEnd, heapGrowth, errors);
     return errors ? 1 : 0;
 }
