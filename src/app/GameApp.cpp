@@ -17,6 +17,7 @@
 #include "InputScript.h"
 #include "ShopReport.h"
 #include "ScreensReport.h"
+#include "ServicesReport.h"
 #include "game/camera/CameraController.h"
 #include "game/combat/BattleController.h"
 #include "game/combat/PlayerController.h"
@@ -331,6 +332,7 @@ int GameApp::Run() {
     });
     AddShopReport(m_report);
     AddScreensReport(m_report);
+    AddServicesReport(m_report);
 
     m_report.AddSection([](nlohmann::json& j) {
         if (const int sig = g_stopSignal.load()) j["stoppedBy"] = sig == SIGINT ? "SIGINT" : "SIGTERM";

@@ -57,6 +57,9 @@ on = lines("on", "feedback.jsonl")
 kinds = {(e["service"], e["name"]) for e in on}
 for k in [("sound", "button"), ("sound", "win"), ("sound", "coin"), ("haptic", "light"), ("haptic", "success")]:
     assert k in kinds, (k, sorted(kinds))
+report = {r: json.load(open(os.path.join(T, r + ".json"))) for r in ("on", "off")}
+assert report["on"]["feedback"]["sounds"] > 0 and report["on"]["feedback"]["haptics"] > 0, report["on"]["feedback"]
+assert report["off"]["feedback"] == {"sound": False, "vibration": False, "sounds": 0, "haptics": 0}, report["off"]["feedback"]
 off_path = os.path.join(T, "off", "feedback.jsonl")
 off = lines("off", "feedback.jsonl") if os.path.exists(off_path) else []
 assert off == [], off[:3]

@@ -49,7 +49,7 @@ void AdService::Register() {
         if (mine(id, interstitialAdUnitId)) interstitialRetryAttempt = 0;
     });
     Listen(ads.Interstitial.OnAdLoadFailedEvent, [this, mine](const std::string& id, const AdError&) {
-        if (mine(id, interstitialAdUnitId)) OnInterstitialLoadFailed();
+        if (mine(id, interstitialAdUnitId)) OnLoadFailed(false);
     });
     Listen(ads.Interstitial.OnAdDisplayedEvent, [this, mine](const std::string& id, const AdInfo&) {
         if (mine(id, interstitialAdUnitId)) OnInterstitialDisplayed();
@@ -68,7 +68,7 @@ void AdService::Register() {
         if (mine(id, rewardedAdUnitId)) rewardRetryAttempt = 0;
     });
     Listen(ads.Rewarded.OnAdLoadFailedEvent, [this, mine](const std::string& id, const AdError&) {
-        if (mine(id, rewardedAdUnitId)) OnRewardedLoadFailed();
+        if (mine(id, rewardedAdUnitId)) OnLoadFailed(true);
     });
     Listen(ads.Rewarded.OnAdHiddenEvent, [this, mine](const std::string& id, const AdInfo&) {
         if (mine(id, rewardedAdUnitId)) OnRewardedHidden();
@@ -130,6 +130,7 @@ void AdService::ShowVideoAd(std::function<void(bool)> isRewarded, std::function<
     m_onClosed = std::move(onClosed);
     m_hiddenAt = -1.0;
     timeCounterForInterstitial = 0.f;
+    ++rewardedShown;
     Journal("rewarded_show", "counter_reset");
     Services::Ads().ShowRewardedAd(rewardedAdUnitId);
 }
@@ -139,11 +140,12 @@ void AdService::LoadRewardedAd() {
     Services::Ads().LoadRewardedAd(rewardedAdUnitId);
 }
 
-void AdService::OnRewardedLoadFailed() {
-    ++rewardRetryAttempt;
-    const float delay = RetryDelay(rewardRetryAttempt);
-    Journal("rewarded_load_failed", fmt::format("retry_in_{}s", delay));
-    StartCoroutine(RetryLoad(true, delay));
+void AdService::OnLoadFailed(bool rewarded) {
+    int& attempt = rewarded ? rewardRetryAttempt : interstitialRetryAttempt;
+    ++attempt;
+    const float delay = RetryDelay(attempt);
+    Journal(rewarded ? "rewarded_load_failed" : "interstitial_load_failed", fmt::format("retry_in_{}s", delay));
+    StartCoroutine(RetryLoad(rewarded, delay));
 }
 
 Coroutine AdService::RetryLoad(bool rewarded, float seconds) {
@@ -191,13 +193,6 @@ void AdService::LoadInterstitial() {
     Services::Ads().LoadInterstitial(interstitialAdUnitId);
 }
 
-void AdService::OnInterstitialLoadFailed() {
-    ++interstitialRetryAttempt;
-    const float delay = RetryDelay(interstitialRetryAttempt);
-    Journal("interstitial_load_failed", fmt::format("retry_in_{}s", delay));
-    StartCoroutine(RetryLoad(false, delay));
-}
-
 void AdService::OnInterstitialDisplayed() {
     if (!interstitialShown) return;
     interstitialShown = false;
@@ -235,6 +230,7 @@ void AdService::ShowInterstitialAd() {
         return;
     }
     interstitialShown = true;
+    ++interstitialsShown;
     AnalyticsService::VideoAdsAvailable("interstitial", "gameover", "success");
     Journal("interstitial_check", "shown");
     timeCounterForInterstitial = 0.f;

@@ -33,6 +33,8 @@ public:
     int interstitialRetryAttempt = 0;
     int rewardRetryAttempt = 0;
     bool bannerShowing = false;
+    // Full-screen ads this run asked the SDK to show (the run report's).
+    static inline int interstitialsShown = 0, rewardedShown = 0;
     // Game time (scaled) since the last full-screen ad; survives scene reloads.
     static inline float timeCounterForInterstitial = 0.f;
 
@@ -75,9 +77,9 @@ public:
 private:
     void Register();
     void OnSdkInitialized();
-    void OnInterstitialLoadFailed();
+    // Counts the failure of that kind and loads again after its back-off.
+    void OnLoadFailed(bool rewarded);
     void OnInterstitialDisplayed();
-    void OnRewardedLoadFailed();
     void OnRewardedHidden();
     void OnRewardedDisplayFailed();
     void OnRewardReceived();

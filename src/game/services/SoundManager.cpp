@@ -78,6 +78,7 @@ void SoundManager::PlayOn(AudioSource& on, Sfx s, bool oneShot) {
 }
 
 void SoundManager::Announce(const Played& p) {
+    ++playedCount;
     Services::Journal(kJournal).Append("sound", p.kind, AnalyticsParams{{"clip", p.clip}, {"source", p.source}});
     OnPlayed.Raise(p);
 }

@@ -32,6 +32,8 @@ public:
         std::string source;  // the object whose source played it
     };
     static inline Event<const Played&> OnPlayed;
+    // Effects played this run (the run report's).
+    static inline int playedCount = 0;
 
     static SoundManager* Instance() { return s_instance.get(); }
     // Raised with the new state after every toggle.

@@ -29,6 +29,7 @@ void VibrationManager::ToggleVibration() {
 void VibrationManager::TriggerVibration(Haptic kind) {
     if (!Instance() || !isVibrationOn) return;
     Services::Haptic().Play(kind);
+    ++feltCount;
     Services::Journal(SoundManager::kJournal).Append("haptic", std::string(HapticTypeName(kind)), {});
     OnHaptic.Raise(kind);
 }

@@ -19,6 +19,8 @@ public:
     static inline Event<bool> OnVibrationToggled;
     // Every haptic the switch let through.
     static inline Event<Haptic> OnHaptic;
+    // Haptics felt this run (the run report's).
+    static inline int feltCount = 0;
 
     static inline bool isVibrationOn = true;
 

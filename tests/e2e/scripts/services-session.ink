@@ -14,6 +14,7 @@ wait-until gameover 60
 wait 4
 tap Next
 wait-until menu 15
+expect report /ads/interstitials 0
 wait 15
 tap Play
 wait-until pregame
@@ -26,4 +27,6 @@ tap Next
 wait 0.5
 screenshot ad.png
 wait-until menu 15
-wait 1
+wait 3
+expect report /ads/interstitials 1
+expect report /ads/fullScreen false
