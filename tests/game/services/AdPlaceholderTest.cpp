@@ -3,6 +3,7 @@
 #include "SessionTestEnv.h"
 #include "game/services/AdService.h"
 #include "platform/core/Application.h"
+#include "platform/services/SimulatedAdNetwork.h"
 #include "platform/ui/Text.h"
 
 TEST(AdPlaceholder, AFullScreenAdCoversTheGameSilencesItAndTakesItsFocusUntilClosed) {
@@ -39,4 +40,28 @@ TEST(AdPlaceholder, AFullScreenAdCoversTheGameSilencesItAndTakesItsFocusUntilClo
         env.Seconds(4.f);
         EXPECT_TRUE(rewards.empty()) << "closed before its end: no reward";
     }
+}
+
+TEST(AdService, OneServiceCounterRetriesAndPendingRewardAcrossSceneReloads) {
+    SessionEnv env;
+    env.LoadToMenu();
+    AdService* serving = AdService::Instance();
+    ASSERT_TRUE(serving);
+    AdService::timeCounterForInterstitial = 10.f;
+    std::vector<bool> rewards;
+    serving->ShowVideoAd([&](bool r) { rewards.push_back(r); });
+    AdService::timeCounterForInterstitial = 10.f;
+    env.Load();  // the next level's scene, built while the video plays
+    env.Seconds(2.f);
+    EXPECT_EQ(AdService::Instance(), serving) << "the kept service still serves";
+    EXPECT_EQ(env.scene().FindObjectsOfType<AdService>(true).size(), 1u) << "the reload's copy went";
+    env.Seconds(2.f);
+    EXPECT_EQ(rewards, std::vector<bool>{true}) << "the reward reaches the caller once";
+    EXPECT_LT(AdService::timeCounterForInterstitial, 2.f) << "and restarted the pacing";
+    AdService::timeCounterForInterstitial = 10.f;
+    env.Load();
+    env.Seconds(1.f);
+    EXPECT_NEAR(AdService::timeCounterForInterstitial, 11.f, 0.1f) << "one second counted once";
+    EXPECT_EQ(Services::simulated().ads->loadRequests(Services::config().ads.interstitialAdUnitId), 1)
+        << "no second set-up";
 }
