@@ -53,8 +53,11 @@ void PlayerWeaponView::CalculateAttack(const Vector3& target, bool wall) {
             const Vector3 at = pv.AnimPosition();
             return glm::length(Vector3(target.x - at.x, 0.f, target.z - at.z)) <= range;
         };
-        // Throws fall short of the far edge of the range: walk on until well inside it.
-        if (!inReach(attackRange * kStandWithin))
+        // Throws fall short of the far edge of the range: walk on until well
+        // inside it (closer still to a wall: a throw at stones has no body to
+        // measure its strength by but the point's distance).
+        const float standWithin = wall ? std::min(attackRange * kStandWithin, kWallThrowDistance) : attackRange * kStandWithin;
+        if (!inReach(standWithin))
             AdvanceInto(target);
         else if (m_advancing) {
             m_advancing = false;

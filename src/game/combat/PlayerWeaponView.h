@@ -39,4 +39,5 @@ private:
     void AdvanceInto(const Vector3& target);
     bool m_advancing = false;
     static constexpr float kStandWithin = 0.6f;  // of attackRange, where an advancing thrower stops
+    static constexpr float kWallThrowDistance = 7.f;  // where it stops before a wall point
 };

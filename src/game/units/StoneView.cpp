@@ -29,10 +29,14 @@ void StoneView::Shoot(PlayerView& thrower, AttackTypes attackType) {
     ForgetContacts();
     float s = 25.f;
     if (attackType == AttackTypes::LongRange) {
+        // Thrown as far as the opponent, or the wall point a player's thrower
+        // aims at once only troops on walls are left.
         PlayerView* target = UnitLink::Target(thrower);
+        Transform* point = thrower.self && UnitLink::OnlyWallTroopsRemainning() ? UnitLink::WallPoint(thrower) : nullptr;
         // Nothing to measure against: it just drops.
-        if (!target) return;
-        const float d = glm::length(UnitLink::Anim(*target)->position() - thrower.transform().position());
+        if (!target && !point) return;
+        const Vector3 at = target ? UnitLink::Anim(*target)->position() : point->position();
+        const float d = glm::length(at - thrower.transform().position());
         s = std::clamp(d, minPow, maxPow) / 1.5f;
     }
     if (Rigidbody* rb = m_Rigidbody.get()) rb->AddForce(s * UnitLink::Root(thrower)->forward(), ForceMode::Impulse);

@@ -1,0 +1,150 @@
+// A battle frame: two armies of N a side (the twelve pooled unit types in
+// turn, rows facing each other 8 m apart) on the first level's field, Go, and
+// the frames timed once the fronts have met (from 2 s of game time on), with
+// bodies awake, agents walking and blows landing. Simulation only: nothing is
+// drawn (the render cost is bench_game's and bench_render's); sound and the
+// interface's own frame are left out too. Also: how many game seconds a
+// headless 30 v 30 battle plays per wall second (the simulator's speed).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "common/Figure.h"
+#include "game/combat/BattleController.h"
+#include "game/combat/PlayerController.h"
+#include "game/combat/PlayerView.h"
+#include "game/flow/AddressableController.h"
+#include "game/flow/Controller.h"
+#include "game/flow/GlobalData.h"
+#include "game/flow/LevelController.h"
+#include "game/scene/GamePlayScene.h"
+#include "game/scene/GameSystems.h"
+#include "platform/catalogue/AssetCatalogue.h"
+#include "platform/core/Application.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/store/PersistentStore.h"
+
+namespace {
+constexpr float kStep = 1.f / 60.f;
+
+struct Battle {
+    PersistentStore store;
+    std::unique_ptr<Engine> engine;
+    GameSystems systems;
+    int perSide = 0;
+
+    explicit Battle(int n) : perSide(n) {
+        Time::Reset();
+        Random::InitState(11);
+        Prefs::Bind(&store);
+        Application::contentPath = INKFIELD_CONTENT_DIR;
+        engine = std::make_unique<Engine>();
+        GameSystems::Options o;
+        o.contentDir = INKFIELD_CONTENT_DIR;
+        systems = GameSystems::AddTo(*engine, o);
+        GamePlayScene::Register(engine->sceneManager());
+        LevelController::SetCurrentLevelIndex(0);
+        engine->sceneManager().LoadScene(0);
+        engine->ProcessSceneLoad();
+        for (int i = 0; i < 3000 && !Spawned(); ++i) {
+            engine->Frame(kStep);
+            if (systems.catalogue->pendingCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        Controller& c = *Controller::self();
+        PlayerController& pc = *c.playerController();
+        // The level's own opponents make way for the benchmark's army.
+        for (Ref<PlayerView>& r : pc.opponentPlayerViews)
+            if (PlayerView* p = r.get()) p->gameObject().SetActive(false);
+        pc.opponentPlayerViews.clear();
+        Army(pc, true);
+        Army(pc, false);
+        engine->Frame(kStep);
+        GlobalData::isInPreGame = false;
+        GlobalData::isInGamePlay = true;
+        c.battleController()->StartBattle();
+    }
+    ~Battle() {
+        GlobalData::isInGamePlay = GlobalData::isInGameOver = false;
+        engine.reset();
+        Prefs::Bind(nullptr);
+    }
+    static bool Spawned() {
+        Controller* c = Controller::self();
+        return c && c->levelController() && c->levelController()->currentLevel && c->playerController() &&
+               c->battleController();
+    }
+    void Army(PlayerController& pc, bool self) {
+        AddressableController* ac = Controller::self()->addressableController();
+        for (int i = 0; i < perSide; ++i) {
+            TemplatePtr t = ac->GetPlayerPrefab(i % PlayerController::kPooledTemplateCount);
+            if (!t) continue;
+            const float x = -14.f + static_cast<float>(i % 15) * 2.f;
+            const float row = static_cast<float>(i / 15) * 2.f;
+            const Vector3 at(x, 0.f, self ? -4.f - row : 4.f + row);
+            GameObject* o = systems.catalogue->Instantiate(*t, engine->scene(), at,
+                                                           Quat::Euler(0.f, self ? 0.f : 180.f, 0.f), nullptr);
+            PlayerView* pv = o ? o->GetComponent<PlayerView>() : nullptr;
+            if (!pv) continue;
+            pv->self = self;
+            (self ? pc.selfPlayers : pc.opponentPlayerViews).emplace_back(pv);
+        }
+    }
+    int Alive() const {
+        int n = 0;
+        for (PlayerView* p : engine->scene().FindObjectsOfType<PlayerView>())
+            if (p->gameObject().activeInHierarchy() && !p->isDead) ++n;
+        return n;
+    }
+    FrameTimes Contact(int frames) {
+        for (int i = 0; i < 120; ++i) engine->Frame(kStep);  // the fronts meet
+        return TimeFrames(frames, [&] { engine->Frame(kStep); });
+    }
+};
+
+void BM_BattleFrame(benchmark::State& s) {
+    Battle b(static_cast<int>(s.range(0)));
+    for (int i = 0; i < 120; ++i) b.engine->Frame(kStep);
+    for (auto _ : s) b.engine->Frame(kStep);
+    s.counters["alive"] = b.Alive();
+}
+BENCHMARK(BM_BattleFrame)->Arg(20)->Arg(40)->Arg(120)->Unit(benchmark::kMillisecond)->Iterations(240);
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Log::SetLevel(Log::Level::Error);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("battle frame: simulation only (physics, puppets, joint rigs, animation, crowd, game code), armies in contact\n");
+    const struct {
+        int n;
+        double medianTarget;
+    } sizes[] = {{20, NAN}, {40, 3.0}, {120, 8.0}};
+    for (const auto& sz : sizes) {
+        Battle b(sz.n);
+        const int before = b.Alive();
+        const FrameTimes t = b.Contact(300);
+        const std::string name = std::to_string(sz.n) + " v " + std::to_string(sz.n) + " battle frame";
+        PrintFigure(name + " median", t.median(), "ms", sz.medianTarget);
+        PrintFigure(name + " p99", t.p99(), "ms", 16.0);
+        PrintFigure(name + ": units alive at 2 s", before, "");
+        PrintFigure(name + ": units alive after 7 s", b.Alive(), "");
+    }
+    {
+        Battle b(30);
+        const auto t0 = std::chrono::steady_clock::now();
+        int frames = 0;
+        for (; frames < 60 * 60 && !GlobalData::isInGameOver; ++frames) b.engine->Frame(kStep);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        PrintFigure("30 v 30 headless: game seconds per wall second", frames * kStep / wall, "x");
+        PrintFigure("30 v 30 headless: battle played (game s)", frames * kStep, "s");
+    }
+    benchmark::Shutdown();
+}
