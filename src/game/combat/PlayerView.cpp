@@ -376,9 +376,11 @@ Vector3 PlayerView::WalkTarget(const NavMeshAgent& a) const {
     const GameObject* wp = engagedWallPoint.get();
     PlayerController* pc = Players();
     if (!self || !wp || !pc || !pc->OnlyWallTroopsRemainning()) return agentAt;
+    // Only once the agent has come to the end of its path: short of that the
+    // straight line may run into the wall's own corner.
+    const Vector3 end = a.destination();
+    if (glm::length(Vector3(end.x - agentAt.x, 0.f, end.z - agentAt.z)) > kWallApproach) return agentAt;
     const Vector3 point = wp->transform().position();
-    const Vector3 body = RootPosition();
-    if (glm::length(Vector3(point.x - body.x, 0.f, point.z - body.z)) > kWallApproach) return agentAt;
     return Vector3(point.x, agentAt.y, point.z);
 }
 

@@ -130,8 +130,9 @@ public:
     // off the stones, and a swing from farther away finds only air.
     static float StrikeDistance(float minDistanceToAttack, bool wall);
     static constexpr float kWallStrikeDistance = 0.6f;
-    // Within this of its wall point a body walks straight at it, off the walkable surface.
-    static constexpr float kWallApproach = 2.5f;
+    // An agent this close to the end of its path to a wall point lets the body
+    // walk straight at the point, off the walkable surface.
+    static constexpr float kWallApproach = 1.f;
     void AttackAnimation();
     void AttackWithForce(float forceAmount);
     void RagdollKinematicStatus(bool status);
