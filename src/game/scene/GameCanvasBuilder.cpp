@@ -120,6 +120,9 @@ void BuildMenu(const UIFactory& f, Transform& canvas, UIController& ui) {
     Transform& safe = SafeArea(f, screen.transform());
 
     f.Label("Title", safe, kTop, {0.f, -200.f}, {960.f, 180.f}, "INKFIELD", 150, UIColors::gold);
+    // On a pill: the sky behind it is pale in the snow.
+    Image& pill = f.Panel("TaglineBack", safe, kTop, {0.f, -352.f}, {940.f, 86.f}, Color(0.07f, 0.11f, 0.22f, 0.5f), 43);
+    pill.raycastTarget = false;
     f.Label("Tagline", safe, kTop, {0.f, -360.f}, {900.f, 70.f}, "Draw your army. Win the battle!", 50);
 
     // The level card: this level's number, the dots of the environment's five

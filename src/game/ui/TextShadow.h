@@ -9,7 +9,7 @@ class Text;
 class TextShadow : public Component {
 public:
     Ref<Text> source;
-    float opacity = 0.38f;
+    float opacity = 0.6f;
 
     void LateUpdate() override;
     void Sync();

@@ -226,8 +226,9 @@ Sdf IconShape(const std::string& n) {
     if (n == "night")
         return [](V p) {
             const float moon = Subtract(Disc(p, {-0.1f, 0.f}, 0.7f), Disc(p, {0.22f, 0.18f}, 0.58f));
-            const float star = Union(Box(p, {0.55f, -0.45f}, {0.06f, 0.22f}), Box(p, {0.55f, -0.45f}, {0.22f, 0.06f}));
-            return Union(moon, star);
+            const V c{0.58f, -0.42f};
+            const float star = Poly(p, {{c.x, c.y + 0.34f}, {c.x + 0.09f, c.y}, {c.x, c.y - 0.34f}, {c.x - 0.09f, c.y}});
+            return Union(Union(moon, star), Poly(p, {{c.x - 0.3f, c.y}, {c.x, c.y + 0.08f}, {c.x + 0.3f, c.y}, {c.x, c.y - 0.08f}}));
         };
     return nullptr;
 }
