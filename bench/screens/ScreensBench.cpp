@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
         if (!g.LoadTo(kLargestLevel)) std::printf("screens: the largest level DID NOT load\n");
         g.StartBattle();
         if (!GlobalData::isInGamePlay) std::printf("screens: the battle DID NOT start\n");
-        FrameTimes frame, share;
+        FrameTimes frame, uiMs, share;
         for (int i = 0; i < 600 && GlobalData::isInGamePlay; ++i) {
             BattleController::OnUnitCountChanged.Raise(i % 50, 50 - i % 50);
             g.ui.ms = 0;
@@ -204,6 +204,7 @@ int main(int argc, char** argv) {
             g.engine.Frame(1.f / 60.f);
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
             frame.ms.push_back(ms);
+            uiMs.ms.push_back(g.ui.ms);
             share.ms.push_back(g.ui.ms / ms);
         }
         std::printf("battle frame: %d units a side at the start, counters rewritten every frame; the UI system's "
@@ -211,6 +212,7 @@ int main(int argc, char** argv) {
                     kUnitsPerSide);
         PrintFigure("battle frames measured", static_cast<double>(frame.ms.size()));
         PrintFrameFigure("battle frame with the battle HUD", frame);
+        PrintFrameFigure("UI system per battle frame", uiMs);
         PrintFrameFigure("UI system share of a battle frame", share, "");
     }
     {
