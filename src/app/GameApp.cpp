@@ -41,6 +41,7 @@
 #include "game/services/VibrationManager.h"
 #include "game/shop/StoreManager.h"
 #include "game/ui/UIButton.h"
+#include "game/ui/UIConfigPanel.h"
 #include "game/ui/UIController.h"
 #include "game/units/AirTarget.h"
 #include "platform/catalogue/AssetCatalogue.h"
@@ -189,11 +190,11 @@ void GameApp::CreateSystems() {
     if (!m_options.levelFile.empty()) m_catalogue->MapFile(LevelController::levelFileOverride.key, m_options.levelFile);
     InputSystem& input = *systems.input;
 
+    // Always there for its actions; drawn only when it could attach to a window.
+    m_overlay = &e.AddSystem(std::make_unique<DevOverlay>());
+    m_overlay->AddAction("Tuning panel", [] { UIConfigPanel::ToggleCurrent(); });
     DevOverlay* overlay = nullptr;
-    if (gl && !Application::isHeadless) {
-        overlay = &e.AddSystem(std::make_unique<DevOverlay>());
-        if (!overlay->AttachToCurrentContext()) overlay = nullptr;
-    }
+    if (gl && !Application::isHeadless && m_overlay->AttachToCurrentContext()) overlay = m_overlay;
     if (overlay) {
         overlay->AddRow("phase", [] { return std::string(GlobalData::PhaseName()); });
         overlay->AddRow("level index", [] { return std::to_string(LevelController::GetCurrentLevelIndex()); });
@@ -426,6 +427,7 @@ bool GameApp::StartScript() {
             return std::nullopt;
         }
     };
+    hooks.devAction = [this](const std::string& label) { return m_overlay && m_overlay->RunAction(label); };
     // The script's saved values, before the scene reads any.
     for (const ScriptCommand& c : m_loadedScript->script.storeLines()) {
         long long n = 0;

@@ -11,6 +11,7 @@ class Engine;
 class PersistentStore;
 class Window;
 class RenderSystem;
+class DevOverlay;
 class InputScriptRunner;
 
 // The executable's life: data folder, log, store, engine and its systems, the
@@ -46,6 +47,7 @@ private:
     std::unique_ptr<Window> m_window;
     std::unique_ptr<Engine> m_engine;
     RenderSystem* m_render = nullptr;
+    DevOverlay* m_overlay = nullptr;  // its actions run headless too, from scripts
     class AssetCatalogue* m_catalogue = nullptr;
     InputScriptRunner* m_script = nullptr;
     std::unique_ptr<struct LoadedScript> m_loadedScript;

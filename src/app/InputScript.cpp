@@ -264,6 +264,14 @@ bool InputScript::Parse(const std::string& text, const std::string& fileName, In
                 fail("'screenshot' needs a file name");
                 continue;
             }
+        } else if (cmd == "dev") {
+            c.kind = ScriptCommand::Kind::Dev;
+            c.name = Rest(line, 1);
+            if (c.name.empty()) {
+                fail("'dev' needs an action name");
+                continue;
+            }
+            if (!name(c.name, "action name")) continue;
         } else {
             fail("unknown command '" + cmd + "'");
             continue;
@@ -616,6 +624,9 @@ bool InputScriptRunner::Step(const ScriptCommand& c) {
         case K::ExpectButton: ExpectButton(c); return true;
         case K::ExpectText: ExpectText(c); return true;
         case K::ExpectReport: ExpectReport(c); return true;
+        case K::Dev:
+            if (!m_hooks.devAction || !m_hooks.devAction(c.name)) Fail(c, "no developer action '" + c.name + "'");
+            return true;
         case K::Screenshot: {
             std::string error;
             if (!m_hooks.screenshot)

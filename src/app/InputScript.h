@@ -26,7 +26,7 @@ struct ScriptError {
 struct ScriptCommand {
     enum class Kind {
         Tap, DragWorld, Drag, Down, Move, Up, Wait, WaitUntil, ExpectPhase, ExpectStore, Screenshot,
-        Store, ExpectButton, ExpectText, ExpectReport
+        Store, ExpectButton, ExpectText, ExpectReport, Dev
     };
     Kind kind = Kind::Wait;
     int line = 0;
@@ -101,6 +101,8 @@ struct ScriptHooks {
     // The live run report's value at a JSON pointer (strings without quotes,
     // objects and arrays as JSON), or none with a reason.
     std::function<std::optional<std::string>(const std::string& pointer, std::string* error)> reportValue;
+    // Runs the developer overlay's action of that label; false when there is none.
+    std::function<bool(const std::string& label)> devAction;
 };
 
 struct ScriptResult {

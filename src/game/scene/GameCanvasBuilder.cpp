@@ -6,6 +6,7 @@
 #include "game/camera/CameraController.h"
 #include "game/camera/VirtualJoystick.h"
 #include "game/flow/Navigation.h"
+#include "game/scene/ConfigPanelBuilder.h"
 #include "game/scene/ShopBuilder.h"
 #include "game/services/AdService.h"
 #include "game/services/SoundManager.h"
@@ -615,6 +616,7 @@ void Build(Scene& scene) {
     BuildTutorial(f, c, ui);
     BuildSettings(f, c, ui);
     ShopBuilder::BuildShop(f, root.transform(), ui);
+    ConfigPanelBuilder::Build(f, root.transform());
     GameObject& map = f.Stretch("EnvironmentMap", c).gameObject();
     ui.environmentMapUI = R(map.AddComponent<UIEnvironmentMap>());
 
