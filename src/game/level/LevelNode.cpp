@@ -18,6 +18,10 @@ void LevelNode::EmptyWallOrError() {
         if (wall) wall->DisableGroundForEmptyWall();
         return;
     }
-    Log::Error("ERROR! {}: no unit template for type {} (index {}); nothing spawned here",
-               source.empty() ? gameObject().name : source, UnitTypeName(m_UnitType), GetUnitIndex());
+    const std::string where = source.empty() ? gameObject().name : source;
+    if (m_UnitType == UnitType::None)
+        Log::Error("ERROR! {}: a marker of type None; nothing spawned here", where);
+    else
+        Log::Error("ERROR! {}: no unit template for type {} (index {}); nothing spawned here", where,
+                   UnitTypeName(m_UnitType), GetUnitIndex());
 }

@@ -14,8 +14,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/NavMeshSurface.h"
+#include "platform/nav/NavMeshSystem.h"
 
 namespace {
+// The middle of the drawing area, where the player's army starts.
+constexpr Vector3 kPlayerSide{0.f, 0.f, -28.f};
+
 AddressableController* Addressables() {
     Controller* c = Controller::self();
     return c ? c->addressableController() : nullptr;
@@ -44,7 +48,48 @@ void LevelView::LoadLevelElements() {
 // are obstacles and their tops are islands of their own.
 void LevelView::RebuildWalkableSurface() {
     NavMeshSurface* surface = scene().FindObjectOfType<NavMeshSurface>(true);
-    if (surface && !surface->BuildNavMesh()) Log::Error("{}: walkable surface: {}", gameObject().name, surface->lastError());
+    if (surface && !surface->BuildNavMesh()) {
+        Log::Error("{}: walkable surface: {}", gameObject().name, surface->lastError());
+        return;
+    }
+    WarnUnreachable();
+}
+
+// Walls that close every way leave the army standing where it was drawn:
+// the battle then ends only on the stalemate rule. Said at set-up, so the
+// level's author sees it on the first play.
+void LevelView::WarnUnreachable() {
+    Engine* engine = scene().engine();
+    NavMeshSystem* nav = engine ? engine->GetSystem<NavMeshSystem>() : nullptr;
+    if (!nav || !nav->hasNavMesh()) return;
+    NavMeshHit start;
+    if (!nav->SamplePosition(kPlayerSide, start, 5.f)) {
+        Log::Warn("{}: no walkable ground on the player's side", gameObject().name);
+        return;
+    }
+    auto reachable = [&](const Vector3& p) {
+        NavMeshHit end;
+        NavMeshPath path;
+        return nav->SamplePosition(p, end, 1.5f) && nav->CalculatePath(start.position, end.position, path) &&
+               path.status == NavMeshPathStatus::PathComplete;
+    };
+    for (const auto& ref : playerViews) {
+        const PlayerView* pv = ref.get();
+        if (!pv || pv->isWallTroop) continue;
+        const Vector3 p = pv->RootPosition();
+        if (!reachable(p))
+            Log::Warn("{}: no walkable way from the player's side to the {} at ({:.1f}, {:.1f})", gameObject().name,
+                      UnitTypeName(pv->unitType), p.x, p.z);
+    }
+    for (const auto& ref : wallViews) {
+        const WallView* w = ref.get();
+        if (!w) continue;
+        for (const auto& t : w->targetTransforms)
+            if (const GameObject* go = t.get(); go && !reachable(go->transform().position()))
+                Log::Warn("{}: no walkable way from the player's side to a target point of {} at ({:.1f}, {:.1f})",
+                          gameObject().name, w->gameObject().name, go->transform().position().x,
+                          go->transform().position().z);
+    }
 }
 
 // Step 1: a wall copy per wall marker, its troop marker given the marker's unit type.

@@ -39,5 +39,7 @@ private:
     void HandOverWalls();
     void HandOverUnits();
     void RebuildWalkableSurface();
+    // Logs every ground unit and wall target point the player's side cannot walk to.
+    void WarnUnreachable();
     void CleanUp();
 };

@@ -8,6 +8,7 @@
 #include "game/units/BoarRig.h"
 #include "game/units/CatapultRig.h"
 #include "game/units/HumanoidClips.h"
+#include "platform/core/Log.h"
 #include "platform/anim/HumanoidSkeleton.h"
 
 using nlohmann::json;
@@ -72,7 +73,7 @@ bool ReadUnitType(const json& o, const std::string& path, const char* key, J& v,
     if (!v.Enum(o, path, key, UnitTypeList(true), name, "unit type", required)) return false;
     ParseUnitType(name, out);
     if (!allowNone && out == UnitType::None) {
-        v.Error(J::Join(path, key), "a ground marker needs a unit type (\"None\" spawns nothing)");
+        v.Error(J::Join(path, key), "needs a unit type other than \"None\"");
         return false;
     }
     return true;
@@ -369,7 +370,10 @@ std::any ValidateLevel(const json& doc, J& v) {
             return;
         }
         v.KnownKeys(u, p, {"type", "position"});
-        bool ok = ReadUnitType(u, p, "type", v, d.type, false);
+        // A marker of no type is played as a gap (logged at set-up), not refused: the rest of the level stands.
+        bool ok = ReadUnitType(u, p, "type", v, d.type, true);
+        if (ok && d.type == UnitType::None)
+            Log::Warn("{}: {}: a ground marker of type \"None\" spawns nothing", v.file(), J::Join(p, "type"));
         ok = v.Vec3(u, p, "position", d.position, true, -kLevelHalfWidth, kLevelMaxZ) && ok;
         if (ok && (d.position.z < kLevelMinZ))
             v.Error(p + "/position/2", fmt::format("value {} out of range (must be between {} and {})", d.position.z,

@@ -208,3 +208,23 @@ TEST(ContentChecker, TheCastleOfCastleLevelsIsChecked) {
         EXPECT_EQ(lines, c.expected) << all;
     }
 }
+
+// Attackers walk to a wall's target points: a wall without any could never be fought.
+TEST(ContentChecker, AWallWithoutTargetPointsIsRejected) {
+    const struct {
+        const char* file;
+        std::function<void(nlohmann::json&)> change;
+        const char* expected;
+    } cases[] = {
+        {"walls/wall.json", [](nlohmann::json& d) { d["targetPoints"] = nlohmann::json::array(); },
+         "walls/wall.json: /targetPoints: expected at least 1 entries, found 0"},
+        {"walls/gate.json", [](nlohmann::json& d) { d.erase("targetPoints"); },
+         "walls/gate.json: /targetPoints: missing required field"},
+        {"castles/castle.json", [](nlohmann::json& d) { d["walls"][0]["targetPoints"] = nlohmann::json::array(); },
+         "castles/castle.json: /walls/0/targetPoints: expected at least 1 entries, found 0"},
+    };
+    for (const auto& c : cases) {
+        const std::string all = All(CheckWith(c.file, c.change));
+        EXPECT_NE(all.find(c.expected), std::string::npos) << c.file << "\n" << all;
+    }
+}

@@ -9,6 +9,8 @@
 #include "game/level/LevelNode.h"
 #include "game/level/LevelView.h"
 #include "game/level/WallNode.h"
+#include "platform/nav/NavMeshSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace {
@@ -38,9 +40,14 @@ const char* kField = R"({
 })";
 
 struct Layout {
-    explicit Layout(const char* levelJson) {
+    // withNav: physics and navigation, so the walkable surface is built.
+    explicit Layout(const char* levelJson, bool withNav = false) {
         content.Write("levels/layout.json", levelJson);
         env = std::make_unique<ContentTestEnv>(content.path.string());
+        if (withNav) {
+            env->engine.AddSystem(std::make_unique<PhysicsWorld>());
+            env->engine.AddSystem(std::make_unique<NavMeshSystem>());
+        }
         env->Start([](Scene&, GameObject& root) {
             auto* lc = root.transform().Find("LevelController")->gameObject().GetComponent<LevelController>();
             lc->m_LevelAssetReferences = {AssetReference("levels/layout.json")};
@@ -144,8 +151,44 @@ TEST(LevelLayout, MarkerWithoutTemplateLogsErrorAndSpawnsNothing) {
     good.AddComponent<LevelNode>().m_UnitType = UnitType::Giant;
     root.SetActive(true);
     t.env->Frames(2);
-    EXPECT_TRUE(log.Contains("ERROR! levels/hand.json /units/0: no unit template for type None"));
+    EXPECT_TRUE(log.Contains("ERROR! levels/hand.json /units/0: a marker of type None"));
     EXPECT_EQ(view.playerViews.size(), 1u);
     EXPECT_EQ(view.GetOpponentSize(), 1);
     EXPECT_EQ(view.playerViews[0]->unitType, UnitType::Giant);
+}
+
+// As authored in a file: the loader takes the None marker with a warning and
+// the set-up logs it and plays the rest, the empty wall included.
+TEST(LevelLayout, NoneMarkerInAFileIsLoggedAndTheRestPlays) {
+    LogCapture log;
+    Layout t(R"({
+      "version": 1, "kind": "level", "name": "layout_gap", "extraSize": 0,
+      "units": [{"type": "Archer", "position": [0, 0, 6]}, {"type": "None", "position": [2, 0, 6]},
+                {"type": "Clubber", "position": [4, 0, 6]}],
+      "walls": [{"type": "Wall", "position": [0, 0, -5], "unit": "None"}]
+    })");
+    LevelView& level = t.Run();
+    EXPECT_TRUE(log.Contains("levels/layout.json: /units/1/type: a ground marker of type \"None\" spawns nothing"));
+    EXPECT_TRUE(log.Contains("ERROR! levels/layout.json /units/1: a marker of type None; nothing spawned here"));
+    PlayerController* pc = t.env->registry().playerController();
+    ASSERT_EQ(pc->opponentWalls.size(), 1u);
+    EXPECT_TRUE(log.Contains("EMPTY WALL: " + pc->opponentWalls[0]->gameObject().name));
+    ASSERT_EQ(pc->opponentPlayerViews.size(), 2u);
+    EXPECT_EQ(pc->opponentPlayerViews[0]->unitType, UnitType::Archer);
+    EXPECT_EQ(pc->opponentPlayerViews[1]->unitType, UnitType::Clubber);
+    EXPECT_EQ(level.GetOpponentSize(), 2);
+}
+
+// A unit authored inside a tower cannot be walked to once the walls stand; one in the open can.
+TEST(LevelLayout, UnitsTheWallsCutOffAreLoggedAtSetUp) {
+    LogCapture log;
+    Layout t(R"({
+      "version": 1, "kind": "level", "name": "layout_shut", "extraSize": 0,
+      "units": [{"type": "Archer", "position": [0, 0, 10]}, {"type": "Clubber", "position": [9, 0, 10]}],
+      "walls": [{"type": "RoundTower", "position": [0, 0, 10], "unit": "None"}]
+    })", true);
+    t.Run();
+    EXPECT_TRUE(log.Contains("no walkable way from the player's side to the Archer at (0.0, 40.0)"));
+    EXPECT_FALSE(log.Contains("to the Clubber"));
+    EXPECT_FALSE(log.Contains("to a target point of"));
 }
