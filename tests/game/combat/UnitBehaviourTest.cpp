@@ -234,16 +234,31 @@ TEST(HitReactions, TheDeadLieLimpAndStayDead) {
     }
 }
 
+// The first wall template at `at`, facing the player, in the opponent's roster
+// with a clubber troop on its top.
+struct TroopedWall {
+    WallView* wall = nullptr;
+    PlayerView* troop = nullptr;
+};
+TroopedWall OpponentWall(CombatTestEnv& env, const Vector3& at) {
+    LoadResult r = env.catalogue->LoadNow(AssetReference(env.index.walls.at(0)), "wall");
+    EXPECT_TRUE(r.ok());
+    if (!r.ok()) return {};
+    GameObject* wallObj = env.catalogue->Instantiate(*r.result, env.scene(), at, Quat::Euler(0, 180, 0));
+    TroopedWall w{wallObj->GetComponent<WallView>(), nullptr};
+    env.pc->opponentWalls.emplace_back(w.wall);
+    w.troop = &env.Spawn(UnitType::Clubber, false, wallObj->transform().position() + Vector3(0, 4.2f, 0));
+    w.troop->isWallTroop = true;
+    w.troop->transform().SetParent(&wallObj->transform(), true);
+    return w;
+}
+
 TEST(Walls, BreakAtTheirLifeTroopsFallAndDieDebrisClears) {
     CombatTestEnv env;
-    LoadResult r = env.catalogue->LoadNow(AssetReference(env.index.walls.at(0)), "wall");
-    ASSERT_TRUE(r.ok());
-    GameObject* wallObj = env.catalogue->Instantiate(*r.result, env.scene(), {0, 0, 20}, Quat::Euler(0, 180, 0));
-    WallView& wall = *wallObj->GetComponent<WallView>();
-    env.pc->opponentWalls.emplace_back(&wall);
-    PlayerView& troop = env.Spawn(UnitType::Clubber, false, wallObj->transform().position() + Vector3(0, 4.2f, 0));
-    troop.isWallTroop = true;
-    troop.transform().SetParent(&wallObj->transform(), true);
+    const TroopedWall tw = OpponentWall(env, {0, 0, 20});
+    ASSERT_TRUE(tw.wall);
+    WallView& wall = *tw.wall;
+    PlayerView& troop = *tw.troop;
     PlayerView& mine = env.Spawn(UnitType::Clubber, true, {0, 0, 0});
     int deaths = 0;
     EventSubscription s(PlayerView::OnPlayerDead, [&](PlayerView*) { ++deaths; });
@@ -282,15 +297,10 @@ TEST(Walls, BreakAtTheirLifeTroopsFallAndDieDebrisClears) {
 TEST(Walls, MeleeBlowsOfEitherRigBreakAWallOnceOnlyItsTroopIsLeft) {
     for (UnitType type : {UnitType::Clubber, UnitType::Shield_Man}) {
         CombatTestEnv env;
-        LoadResult r = env.catalogue->LoadNow(AssetReference(env.index.walls.at(0)), "wall");
-        ASSERT_TRUE(r.ok());
-        GameObject* wallObj = env.catalogue->Instantiate(*r.result, env.scene(), {0, 0, 14}, Quat::Euler(0, 180, 0));
-        WallView& wall = *wallObj->GetComponent<WallView>();
-        env.pc->opponentWalls.emplace_back(&wall);
-        PlayerView& troop = env.Spawn(UnitType::Clubber, false, wallObj->transform().position() + Vector3(0, 4.2f, 0));
-        troop.isWallTroop = true;
-        troop.transform().SetParent(&wallObj->transform(), true);
-        if (auto* w = troop.GetComponent<PlayerWeaponView>()) w->SetEnabled(false);
+        const TroopedWall tw = OpponentWall(env, {0, 0, 14});
+        ASSERT_TRUE(tw.wall);
+        WallView& wall = *tw.wall;
+        if (auto* w = tw.troop->GetComponent<PlayerWeaponView>()) w->SetEnabled(false);
         ASSERT_TRUE(env.surface->BuildNavMesh());
         env.Spawn(type, true, {0, 0, 0});
         env.Go();
