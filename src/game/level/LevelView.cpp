@@ -76,7 +76,7 @@ void LevelView::WarnUnreachable() {
     for (const auto& ref : playerViews) {
         const PlayerView* pv = ref.get();
         if (!pv || pv->isWallTroop) continue;
-        const Vector3 p = pv->RootPosition();
+        const Vector3 p = pv->transform().position();  // the feet: a giant's body is far above the surface
         if (!reachable(p))
             Log::Warn("{}: no walkable way from the player's side to the {} at ({:.1f}, {:.1f})", gameObject().name,
                       UnitTypeName(pv->unitType), p.x, p.z);

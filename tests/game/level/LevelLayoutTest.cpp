@@ -179,16 +179,16 @@ TEST(LevelLayout, NoneMarkerInAFileIsLoggedAndTheRestPlays) {
     EXPECT_EQ(level.GetOpponentSize(), 2);
 }
 
-// A unit authored inside a tower cannot be walked to once the walls stand; one in the open can.
+// A unit authored inside a tower cannot be walked to once the walls stand; a giant in the open can.
 TEST(LevelLayout, UnitsTheWallsCutOffAreLoggedAtSetUp) {
     LogCapture log;
     Layout t(R"({
       "version": 1, "kind": "level", "name": "layout_shut", "extraSize": 0,
-      "units": [{"type": "Archer", "position": [0, 0, 10]}, {"type": "Clubber", "position": [9, 0, 10]}],
+      "units": [{"type": "Archer", "position": [0, 0, 10]}, {"type": "Giant", "position": [9, 0, 10]}],
       "walls": [{"type": "RoundTower", "position": [0, 0, 10], "unit": "None"}]
     })", true);
     t.Run();
     EXPECT_TRUE(log.Contains("no walkable way from the player's side to the Archer at (0.0, 40.0)"));
-    EXPECT_FALSE(log.Contains("to the Clubber"));
+    EXPECT_FALSE(log.Contains("to the Giant"));  // its body stands far above the surface, its feet on it
     EXPECT_FALSE(log.Contains("to a target point of"));
 }
