@@ -41,6 +41,8 @@ constexpr Vector2 kTopLeft{0.f, 1.f}, kTop{0.5f, 1.f}, kTopRight{1.f, 1.f};
 constexpr Vector2 kLeft{0.f, 0.5f}, kCentre{0.5f, 0.5f}, kRight{1.f, 0.5f}, kBottom{0.5f, 0.f}, kBottomLeft{0.f, 0.f}, kBottomRight{1.f, 0.f};
 constexpr float kSafeTop = 110.f, kSafeBottom = 60.f;
 constexpr int kPreviewWidth = 720, kPreviewHeight = 480;
+constexpr Vector2 kIconSize{160.f, 120.f};
+constexpr int kPortraitWidth = 320, kPortraitHeight = 240;
 
 template <class T>
 Ref<T> R(T& t) {
@@ -127,7 +129,8 @@ RawImage& PreviewImage(const UIFactory& f, Transform& parent, const std::string&
     return img;
 }
 
-ItemInfo& BuildTile(const UIFactory& f, Transform& grid, int i, Vector2 pos, Vector2 size, UIShop& shop) {
+ItemInfo& BuildTile(const UIFactory& f, Transform& grid, int i, Vector2 pos, Vector2 size, UIShop& shop,
+                    RenderSystem* render) {
     const int item = kFirstShopItem + i;
     const std::string id = "item_" + std::to_string(item);
     const std::string display = DrawStageBuilder::DisplayName(item);
@@ -156,11 +159,17 @@ ItemInfo& BuildTile(const UIFactory& f, Transform& grid, int i, Vector2 pos, Vec
     info.purchaseableColor = UIColors::accent;
     info.alreadyPurchasedColor = UIColors::good;
 
-    Image& icon = f.Panel("Icon", face, kTop, {0.f, -14.f}, {112.f, 112.f}, Palette::kSelfLight, 0);
-    icon.sprite = f.Circle();
+    // The character's picture (the shop draws it once its unit has loaded);
+    // the initials show until then, and where nothing can be drawn.
+    Image& icon = f.Panel("Icon", face, kTop, {0.f, -12.f}, kIconSize, Palette::kSelfLight, 18);
     icon.raycastTarget = false;
-    f.Label("Initials", icon.transform(), kCentre, {0.f, 0.f}, {100.f, 80.f}, Initials(display), 54);
+    f.Label("Initials", icon.transform(), kCentre, {0.f, 0.f}, {140.f, 80.f}, Initials(display), 54);
     info.itemIconImage = R(icon);
+    if (render) {
+        info.portrait = render->CreateRenderTexture(kPortraitWidth, kPortraitHeight);
+        info.portrait->Clear();
+        info.portraitImage = R(PreviewImage(f, icon.transform(), "Portrait", Vector4(4.f), info.portrait));
+    }
     info.itemNameText = R(f.Label("Name", face, kTop, {0.f, -130.f}, {size.x - 24.f, 42.f}, display, 34, UIColors::ink));
     // The badge: "Purchase", or "Purchased" once owned.
     Image& badge = f.Panel("Badge", face, kBottom, {0.f, 10.f}, {size.x - 40.f, 50.f}, UIColors::accent, 25);
@@ -169,11 +178,13 @@ ItemInfo& BuildTile(const UIFactory& f, Transform& grid, int i, Vector2 pos, Vec
     info.purchaseText = R(f.Label("BadgeText", badge.transform(), kCentre, {0.f, 0.f}, {size.x - 60.f, 42.f},
                                   ItemInfo::PURCHASE, 30, UIColors::ink));
     // Lock overlay: a padlock over the dimmed icon and the price under it.
-    RectTransform& lock = f.Rect("Lock", face, kTop, {0.f, -14.f}, {112.f, 112.f});
-    Image& dim = f.Panel("Dim", lock.transform(), kCentre, {0.f, 0.f}, {112.f, 112.f}, Color(0.08f, 0.1f, 0.16f, 0.78f), 0);
-    dim.sprite = f.Circle();
+    RectTransform& lock = f.Rect("Lock", face, kTop, {0.f, -12.f}, kIconSize);
+    Image& dim = f.Panel("Dim", lock.transform(), kCentre, {0.f, 0.f}, kIconSize, Color(0.08f, 0.1f, 0.16f, 0.3f), 18);
     dim.raycastTarget = false;
-    f.Picture("LockIcon", lock.transform(), kCentre, {0.f, 14.f}, {52.f, 52.f}, "lock", UIColors::white);
+    // A small padlock in the corner: the character stays in view.
+    Image& padlock = f.Panel("LockBadge", lock.transform(), kTopLeft, {6.f, -6.f}, {44.f, 44.f}, UIColors::ink, 22);
+    padlock.raycastTarget = false;
+    f.Picture("LockIcon", padlock.transform(), kCentre, {0.f, 0.f}, {28.f, 28.f}, "lock", UIColors::white);
     Image& pill = f.Panel("PricePill", lock.transform(), kBottom, {0.f, -6.f}, {130.f, 42.f}, UIColors::ink, 21);
     pill.raycastTarget = false;
     f.Picture("Coin", pill.transform(), kLeft, {8.f, 0.f}, {32.f, 32.f}, "coin", UIColors::gold);
@@ -205,16 +216,19 @@ void BuildUnlockPopup(const UIFactory& f, Transform& parent, const VideoControll
     auto& popup = canvas.gameObject().AddComponent<UIUnlockPopup>();
     RectTransform& root = f.Stretch("UnlockPopup", canvas.transform());
     Image& panel = f.FullScreen("Backdrop", root.transform(), Color(0.f, 0.f, 0.f, 0.f));
-    Image& box = f.Panel("Box", root.transform(), kCentre, {0.f, 40.f}, {900.f, 1180.f}, UIColors::panelLight, 56);
+    Image& box = f.Panel("Box", root.transform(), kCentre, {0.f, 40.f}, {900.f, 1270.f}, UIColors::panelLight, 56);
     Transform& b = box.transform();
     f.Label("Ribbon", b, kTop, {0.f, -40.f}, {800.f, 70.f}, "NEW UNIT", 56, UIColors::accentDark);
     popup.titleTextValue = R(f.Label("Title", b, kTop, {0.f, -120.f}, {820.f, 110.f}, "", 96, UIColors::ink));
     Image& frame = f.Panel("PreviewFrame", b, kTop, {0.f, -250.f}, {600.f, 600.f}, UIColors::video, 40);
     frame.raycastTarget = false;
     popup.unitVideoImage = R(PreviewImage(f, frame.transform(), "Preview", Vector4(14.f), video.unlockRenderTexture));
+    // The square frame shows the middle of the wide preview, unstretched.
+    const float side = (1.f - static_cast<float>(kPreviewHeight) / static_cast<float>(kPreviewWidth)) / 2.f;
+    popup.unitVideoImage->uvRect = {side, 0.f, 1.f - side, 1.f};
     popup.unitImage = R(f.Picture("UnitPicture", frame.transform(), kBottomRight, {-10.f, 10.f}, {120.f, 120.f},
                                   "star", UIColors::gold));
-    popup.detailsTextValue = R(f.Label("Details", b, kTop, {0.f, -880.f}, {820.f, 130.f}, "", 50, UIColors::ink));
+    popup.detailsTextValue = R(f.Label("Details", b, kTop, {0.f, -875.f}, {820.f, 130.f}, "", 48, UIColors::ink));
     auto great = f.MakeButton("UnlockGreat", b, kBottom, {0.f, 40.f}, {520.f, 160.f}, UIFactory::Accent("check", "Great"));
     popup.submit = R(*great.button);
     popup.submitTextValue = R(*great.label);
@@ -284,11 +298,12 @@ void BuildShop(const UIFactory& f, Transform& parent, UIController& ui) {
     shop.adCounterText = R(f.Label("AdCounter", counter.transform(), kCentre, {0.f, 0.f}, {100.f, 52.f}, "0/1", 38));
 
     // The characters, three to a row.
+    RenderSystem* render = scene.engine() ? scene.engine()->GetSystem<RenderSystem>() : nullptr;
     RectTransform& grid = f.Rect("Tiles", safe, kTop, {0.f, -915.f}, {940.f, 520.f});
     const Vector2 tileSize{290.f, 245.f};
     for (int i = 0; i < kShopItemCount; ++i) {
         const Vector2 pos{static_cast<float>(i % 3) * (tileSize.x + 35.f), -static_cast<float>(i / 3) * (tileSize.y + 30.f)};
-        shop.storeItems.push_back(R(BuildTile(f, grid.transform(), i, pos, tileSize, shop)));
+        shop.storeItems.push_back(R(BuildTile(f, grid.transform(), i, pos, tileSize, shop, render)));
     }
 
     // Coin packs, and the real-money extras.

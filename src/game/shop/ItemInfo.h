@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "game/flow/UnitType.h"
@@ -8,6 +9,8 @@
 
 class Button;
 class Image;
+class RawImage;
+class RenderTexture;
 class RectTransform;
 class Text;
 class UIShop;
@@ -36,6 +39,10 @@ public:
     Color purchaseableColor{1, 1, 1, 1}, alreadyPurchasedColor{1, 1, 1, 1};
     Ref<RectTransform> lockRect, purchasedRect;
     Ref<Button> button;
+    // The tile's picture of its character, drawn once by the preview camera.
+    Ref<RawImage> portraitImage;
+    std::shared_ptr<RenderTexture> portrait;
+    bool portraitDrawn = false;
     Ref<UIShop> shop;
 
     void Awake() override;

@@ -43,6 +43,7 @@ void UIShop::OnEnable() {
         Refresh();
         SetUnlockInteractable();
     });
+    DrawPortraits();
     SelectFirstUnowned();
     ShowAdCount();
     CheckButtons();
@@ -50,9 +51,18 @@ void UIShop::OnEnable() {
 }
 
 void UIShop::Start() {
-    SelectFirstUnowned();
+    // The tiles woke after OnEnable and hid their frames: show the selection
+    // again, keeping a tile chosen meanwhile (by a locked deploy button).
+    SelectCharacter(current());
     ShowAdCount();
     CheckButtons();
+}
+
+void UIShop::DrawPortraits() {
+    VideoController* video = videoController.get();
+    if (!video) return;
+    for (const Ref<ItemInfo>& tile : storeItems)
+        if (tile && tile->portrait && !tile->portraitDrawn) tile->portraitDrawn = video->DrawPortrait(tile->itemName, tile->portrait);
 }
 
 void UIShop::Refresh() {

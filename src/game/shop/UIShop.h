@@ -32,6 +32,8 @@ public:
     Ref<VideoController> videoController;
 
     void OnEnable() override;
+    // Not the first unowned tile again: a locked deploy button that opened
+    // the shop picked its own tile after OnEnable, and that choice stands.
     void Start() override;
     void OnApplicationFocus(bool hasFocus) override;
 
@@ -60,6 +62,8 @@ public:
 
 private:
     void SelectFirstUnowned();
+    // The tiles' pictures not drawn yet (their characters load with the level).
+    void DrawPortraits();
     void CheckButtons();
     void OnSelectItem(ItemInfo* info, bool notEnoughCurrency);
     // Unlocks a random unowned character; false when there is none.

@@ -5,6 +5,7 @@
 #include "game/flow/AddressableController.h"
 #include "game/flow/Controller.h"
 #include "game/scene/ActiveRagdollAnimationTarget.h"
+#include "game/scene/ContentDefs.h"
 #include "platform/catalogue/AssetCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -15,6 +16,7 @@
 #include "platform/ragdoll/Puppet.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/video/VideoClip.h"
 #include "platform/video/VideoPlayer.h"
@@ -105,6 +107,9 @@ GameObject* VideoController::Character(int n) {
     }
     unit->transform().SetLocalPosition(Vector3(0.f));
     unit->transform().SetLocalRotation(Quat::identity);
+    // A giant is shown as tall as the others: the preview frames a soldier.
+    if (const UnitDef* def = t->Definition<UnitDef>(); def && def->look.height > kPreviewHeight)
+        unit->transform().SetLocalScale(Vector3(kPreviewHeight / def->look.height));
     slot = Ref<GameObject>(unit);
     if (n >= 9 && n - 9 < static_cast<int>(storeChars.size())) storeChars[static_cast<std::size_t>(n - 9)] = slot;
     return unit;
@@ -134,6 +139,25 @@ void VideoController::ShowAttackAnimation(const std::string& itemName) {
 
 void VideoController::ShowUnlockAnimation(int index) {
     ShowCharacter(Character(index), kUnlockCameraHeight, unlockMaterialColor);
+}
+
+bool VideoController::DrawPortrait(const std::string& itemName, const std::shared_ptr<RenderTexture>& target) {
+    RenderSystem* render = scene().engine() ? scene().engine()->GetSystem<RenderSystem>() : nullptr;
+    Camera* cam = unlockAnimCamera.get();
+    if (!render || !render->hasGL() || !cam || !target) return false;
+    const int index = ShopIndex(itemName);
+    ShowAttackAnimation(itemName);
+    GameObject* character = index < static_cast<int>(storeChars.size()) ? storeChars[static_cast<std::size_t>(index)].get() : nullptr;
+    if (!character) return false;
+    // Closer than the live preview: a tile's picture is small.
+    auto live = cam->targetTexture;
+    const float fov = cam->fieldOfView;
+    cam->targetTexture = target;
+    cam->fieldOfView = fov * kPortraitZoom;
+    render->RenderCamera(*cam);
+    cam->fieldOfView = fov;
+    cam->targetTexture = live;
+    return true;
 }
 
 void VideoController::PlayVideo(const std::string& itemName) {

@@ -21,6 +21,10 @@ public:
     // Local height of the preview camera for the shop and for an unlock.
     static constexpr float kStoreCameraHeight = 5.3f;
     static constexpr float kUnlockCameraHeight = 5.9f;
+    // A tile's picture narrows the preview camera's view to this share.
+    static constexpr float kPortraitZoom = 0.8f;
+    // Taller characters are scaled down to this height for their preview.
+    static constexpr float kPreviewHeight = 2.2f;
 
     Ref<VideoPlayer> videoPlayer;
     std::vector<std::shared_ptr<VideoClip>> videoClips;
@@ -46,6 +50,9 @@ public:
     void ShowAttackAnimation(const std::string& itemName);
     // The unlock presentation of "item_" + index.
     void ShowUnlockAnimation(int index);
+    // Draws an item's character once into target (a tile's picture) and
+    // leaves the preview posing it; false without a GPU or the character.
+    bool DrawPortrait(const std::string& itemName, const std::shared_ptr<RenderTexture>& target);
     // Clears the preview texture, hides every character and the camera.
     void ResetAnimationRefs();
 

@@ -14,6 +14,7 @@
 #include "game/ui/IncentivePopUp.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMenu.h"
+#include "game/ui/UIPreGame.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/services/Services.h"
@@ -59,6 +60,19 @@ struct ShopEnv : DrawTestEnv {
 
 void Own(int fromItem, int toItem) {
     for (int n = fromItem; n <= toItem; ++n) Prefs::SetInt("item_" + std::to_string(n), 1);
+}
+
+// A character stands in the middle of a preview: the pixels there that
+// differ clearly from the backdrop at the top.
+int CharacterPixels(const PixelImage& img) {
+    const std::uint8_t* bg = img.At(img.width / 2, img.height - 4);
+    int differ = 0;
+    for (int y = img.height / 4; y < img.height * 3 / 4; ++y)
+        for (int x = img.width * 2 / 5; x < img.width * 3 / 5; ++x) {
+            const std::uint8_t* p = img.At(x, y);
+            differ += std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]) > 60;
+        }
+    return differ;
 }
 
 struct Reports {
@@ -202,17 +216,115 @@ TEST(Shop, EveryCharacterPreviewDrawsIntoItsTexture) {
         env.Frames(2);
         const PixelImage img = render.ReadPixels(video.unlockRenderTexture.get());
         ASSERT_FALSE(img.empty());
-        // The character stands in the middle: pixels there differ from the backdrop at the top.
-        const std::uint8_t* bg = img.At(img.width / 2, img.height - 4);
-        int differ = 0;
-        for (int y = img.height / 4; y < img.height * 3 / 4; ++y)
-            for (int x = img.width * 2 / 5; x < img.width * 3 / 5; ++x) {
-                const std::uint8_t* p = img.At(x, y);
-                differ += std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]) > 60;
-            }
-        EXPECT_GT(differ, 200) << "item_" << n << " shows a character";
+        EXPECT_GT(CharacterPixels(img), 200) << "item_" << n << " shows a character";
     }
     video.ShowUnlockAnimation(13);
     env.Frames(2);
     EXPECT_TRUE(video.chars[12] && video.chars[12]->activeSelf());
+}
+
+// Each tile shows a picture of its character, drawn when the shop opens.
+TEST(Shop, TilesShowAPictureOfTheirCharacter) {
+    REQUIRE_GL();
+    ShopEnv env([] {}, ShopEnv::Quick(), SharedTestWindow());
+    env.OpenShop();
+    RenderSystem& render = *env.systems.render;
+    for (int n = 9; n <= 14; ++n) {
+        ItemInfo& tile = env.tile(n);
+        ASSERT_TRUE(tile.portrait);
+        EXPECT_TRUE(tile.portraitDrawn) << "item_" << n;
+        const PixelImage img = render.ReadPixels(tile.portrait.get());
+        ASSERT_FALSE(img.empty());
+        EXPECT_GT(CharacterPixels(img), 100) << "item_" << n << " shows a character";
+    }
+    EXPECT_EQ(env.shop().current(), &env.tile(9)) << "the live preview is back on the selected tile";
+}
+
+namespace {
+int OwnedShopItems() {
+    int owned = 0;
+    for (int n = 9; n <= 14; ++n) owned += StoreManager::IsPurchased("item_" + std::to_string(n));
+    return owned;
+}
+}  // namespace
+
+TEST(Shop, RandomUnlockTappedAgainDuringItsVideoShowsOneVideoAndGivesOneCharacter) {
+    ShopEnv env;
+    env.Seconds(0.5f);  // the video loads
+    env.OpenShop();
+    UIShop& shop = env.shop();
+    Reports reports;
+    ASSERT_TRUE(shop.randomUnlockButton->Press());
+    env.Seconds(0.2f);
+    shop.randomUnlockButton->Press();  // the video is still on
+    env.Seconds(1.f);
+    EXPECT_EQ(reports.Count("video_ads_started"), 1);
+    EXPECT_EQ(OwnedShopItems(), 1);
+    EXPECT_EQ(shop.adCounterText->GetText(), "0/1") << "every watched video unlocks one";
+    EXPECT_FALSE(shop.m_IsButtonPressed);
+    shop.randomUnlockButton->Press();
+    env.Seconds(1.5f);
+    EXPECT_EQ(OwnedShopItems(), 2) << "the next tap is a new video";
+}
+
+TEST(Shop, WithoutAVideoTheWarningHoldsTheShopUntilItsButton) {
+    ServicesConfig cfg = ShopEnv::Quick();
+    cfg.ads.rewarded.fillRate = 0.0;
+    ShopEnv env({}, cfg);
+    env.OpenShop();
+    UIShop& shop = env.shop();
+    Reports reports;
+    shop.randomUnlockButton->Press();
+    env.Seconds(0.5f);
+    IncentivePopUp& warning = *IncentivePopUp::Instance();
+    ASSERT_TRUE(warning.IsOpen());
+    EXPECT_EQ(warning.titleText->GetText(), UIController::kNoVideoTitle);
+    shop.homeButton->Press();
+    env.Seconds(1.5f);
+    EXPECT_TRUE(env.ui().shopUI->activeSelf()) << "Home waits while the warning is up";
+    warning.button->Press();
+    env.Seconds(0.6f);
+    EXPECT_FALSE(warning.IsOpen());
+    EXPECT_FALSE(shop.m_IsButtonPressed);
+    EXPECT_EQ(OwnedShopItems(), 0);
+    EXPECT_EQ(shop.adCounterText->GetText(), "0/1");
+    EXPECT_EQ(reports.Count("video_ads_started"), 0);
+}
+
+TEST(Shop, AVideoClosedEarlyGivesNothingAndFreesTheShop) {
+    ServicesConfig cfg = ShopEnv::Quick();
+    cfg.ads.rewarded.earlyClose = true;
+    ShopEnv env({}, cfg);
+    env.Seconds(0.5f);
+    env.OpenShop();
+    UIShop& shop = env.shop();
+    shop.randomUnlockButton->Press();
+    EXPECT_TRUE(shop.m_IsButtonPressed);
+    env.Seconds(3.f);
+    EXPECT_FALSE(shop.m_IsButtonPressed) << "released when the ad closed";
+    EXPECT_EQ(OwnedShopItems(), 0);
+    shop.homeButton->Press();
+    env.Seconds(1.5f);
+    EXPECT_FALSE(env.ui().shopUI->activeSelf());
+}
+
+TEST(Shop, ALockedShopUnitOpensOnItsTileAndHomeLeavesNoPreviewBehind) {
+    ShopEnv env;
+    env.Play();
+    env.Tap(UnitType::Bomb_Carrier);  // item_11, locked
+    env.Seconds(1.5f);
+    ASSERT_TRUE(env.ui().shopUI->activeSelf());
+    EXPECT_EQ(env.shop().current(), &env.tile(11));
+    VideoController& video = *env.registry().videoController();
+    ASSERT_TRUE(video.storeChars[2]);
+    EXPECT_TRUE(video.storeChars[2]->activeInHierarchy()) << "its preview poses";
+    EXPECT_TRUE(video.unlockAnimCamera->targetTexture);
+    env.shop().homeButton->Press();
+    env.Seconds(1.5f);
+    EXPECT_FALSE(env.ui().shopUI->activeSelf());
+    EXPECT_FALSE(video.unlockAnimCamera->targetTexture) << "the preview camera draws nowhere";
+    EXPECT_FALSE(video.unlockAnimCharHolder->activeSelf());
+    for (const Ref<GameObject>& c : video.storeChars) EXPECT_FALSE(c && c->activeSelf());
+    EXPECT_TRUE(GlobalData::isInPreGame) << "back in the drawing stage";
+    EXPECT_TRUE(env.ui().preGameUI->gameObject().activeSelf());
 }
