@@ -3,12 +3,7 @@
 # decks and in its courtyard, Go, the battle to its end. The level is made a
 # sure, short win (two shield men before the gate) so the outcome does not
 # hang on the battle's balance.
-set -u
-BIN=$1
-SRC=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/common.sh"
 cp -r "$SRC/content" "$T/content"
 cat > "$T/content/levels/level_09.json" <<'JSON'
 {"version": 1, "kind": "level", "name": "level_09", "extraSize": 10,

@@ -3,17 +3,8 @@
 # script ./run plays (level 1 won and Next, level 2 lost and Retry), with
 # level 1 made a sure win (one lone wall, no soldiers) so the outcome does
 # not hang on the battle's balance.
-set -u
-BIN=$1
-SRC=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-cp -r "$SRC/content" "$T/content"
-cat > "$T/content/levels/level_01.json" <<'JSON'
-{"version": 1, "kind": "level", "name": "level_01", "extraSize": 3, "units": [],
- "walls": [{"type": "Wall", "position": [0, 0, -6], "unit": "None"}]}
-JSON
+source "$(dirname "$0")/common.sh"
+sure_win_content 01
 mkdir -p "$T/shots" && cd "$T/shots"
 "$BIN" --headless --content "$T/content" --script "$SRC/scripts/first-session.ink" --data-dir "$T/d" \
   --report "$T/report.json" >"$T/out" 2>"$T/err" || fail "first session exited $?: $(tail -3 "$T/err")"

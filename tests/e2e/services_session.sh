@@ -5,19 +5,8 @@
 # an ads journal with the interstitial's pacing (too soon after the first
 # Next, shown after the second) and a feedback journal with the sounds and
 # haptics, empty of both when they are off.
-set -u
-BIN=$1
-SRC=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-cp -r "$SRC/content" "$T/content"
-for n in 01 02; do
-  cat > "$T/content/levels/level_$n.json" <<JSON
-{"version": 1, "kind": "level", "name": "level_$n", "extraSize": 3, "units": [],
- "walls": [{"type": "Wall", "position": [0, 0, -6], "unit": "None"}]}
-JSON
-done
+source "$(dirname "$0")/common.sh"
+sure_win_content 01 02
 SCRIPT="$SRC/tests/e2e/scripts/services-session.ink"
 run() {  # data folder, lines at the top, the script's lines to play
   { printf '%s\n' "$2"; sed -n "$3" "$SCRIPT"; } > "$T/$1.ink"

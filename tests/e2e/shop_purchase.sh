@@ -2,17 +2,8 @@
 # Coins from a won level spent in the shop on a character that then draws in
 # the next drawing stage, through the real executable. Level 1 is made a sure
 # win (one lone wall) so the outcome does not hang on the battle's balance.
-set -u
-BIN=$1
-SRC=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-cp -r "$SRC/content" "$T/content"
-cat > "$T/content/levels/level_01.json" <<'JSON'
-{"version": 1, "kind": "level", "name": "level_01", "extraSize": 3, "units": [],
- "walls": [{"type": "Wall", "position": [0, 0, -6], "unit": "None"}]}
-JSON
+source "$(dirname "$0")/common.sh"
+sure_win_content 01
 cd "$T"
 "$BIN" --headless --speed 0 --size 270x480 --content "$T/content" --script "$SRC/tests/e2e/scripts/shop-buy.ink" --data-dir "$T/d" \
   --report "$T/report.json" >"$T/out" 2>"$T/err" || fail "shop script exited $?: $(tail -3 "$T/err")"

@@ -1,11 +1,6 @@
 #!/usr/bin/env bash
 # Start-up failures through the real executable: exit 1 and a line naming what failed.
-set -u
-BIN=$1
-SRC=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/common.sh"
 # expect CODE PATTERN ARGS...: the run exits CODE and its stderr holds PATTERN.
 expect() {
   local code=$1 pattern=$2

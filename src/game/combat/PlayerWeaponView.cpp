@@ -1,5 +1,7 @@
 #include "game/combat/PlayerWeaponView.h"
 
+#include <limits>
+
 #include "game/combat/AnimHashs.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/BattleController.h"
@@ -45,25 +47,28 @@ void PlayerWeaponView::CalculateAttack(const Vector3& target, bool wall) {
         Controller* c = Controller::self();
         PlayerController* pc = c ? c->playerController() : nullptr;
         if (!pc) return;
-        // Something to throw at within `range`: an opponent, or the wall point
-        // itself once only troops on walls are left (the opponent query never
-        // offers a troop, so throwers would stand by a wall for ever).
-        const auto inReach = [&](float range) {
-            if (!wall) return pc->GetClosestOpponent(pv, pv.AnimPosition(), range) != nullptr;
-            const Vector3 at = pv.AnimPosition();
-            return glm::length(Vector3(target.x - at.x, 0.f, target.z - at.z)) <= range;
-        };
+        // How far the nearest thing to throw at within range is: an opponent,
+        // or the wall point itself once only troops on walls are left (the
+        // opponent query never offers a troop, so throwers would stand by a
+        // wall for ever). None in range: infinity.
+        const Vector3 at = pv.AnimPosition();
+        float nearest = std::numeric_limits<float>::infinity();
+        if (!wall) {
+            if (PlayerView* o = pc->GetClosestOpponent(pv, at, attackRange)) nearest = glm::distance(o->AnimPosition(), at);
+        } else if (const float d = glm::length(Vector3(target.x - at.x, 0.f, target.z - at.z)); d <= attackRange) {
+            nearest = d;
+        }
         // Throws fall short of the far edge of the range: walk on until well
         // inside it (closer still to a wall: a throw at stones has no body to
         // measure its strength by but the point's distance).
         const float standWithin = wall ? std::min(attackRange * kStandWithin, kWallThrowDistance) : attackRange * kStandWithin;
-        if (!inReach(standWithin))
+        if (nearest > standWithin)
             AdvanceInto(target);
         else if (m_advancing) {
             m_advancing = false;
             pv.SetAgentEnabled(false);
         }
-        if (!inReach(attackRange)) return;
+        if (nearest > attackRange) return;
         if (dt < 1.f) {
             dt += Time::deltaTime() * 0.5f;
         } else {

@@ -237,6 +237,18 @@ void UIGameOver::RequestVideo(std::function<void()> onReward) {
         });
 }
 
+// No video to offer: reported, the player told, the buttons freed once the notice closes.
+void UIGameOver::VideoUnavailable(const std::string& placement) {
+    AnalyticsService::VideoAdsAvailable("rewarded", placement, "not_available");
+    Ref<UIGameOver> self(this);
+    if (UIController* ui = Ui())
+        ui->OpenPopupUponUnavailableAds([self](bool) {
+            if (self) self->ReleaseLock();
+        });
+    else
+        ReleaseLock();
+}
+
 void UIGameOver::VideoRewardButtonAction() {
     if (m_IsButtonPressed || m_leaving || isToGiveTrippleCoin) return;
     m_IsButtonPressed = true;
@@ -253,13 +265,7 @@ void UIGameOver::VideoRewardButtonAction() {
         });
         return;
     }
-    AnalyticsService::VideoAdsAvailable("rewarded", placement, "not_available");
-    if (UIController* ui = Ui())
-        ui->OpenPopupUponUnavailableAds([self](bool) {
-            if (self) self->ReleaseLock();
-        });
-    else
-        ReleaseLock();
+    VideoUnavailable(placement);
 }
 
 void UIGameOver::NextButtonAction() {
@@ -339,13 +345,7 @@ void UIGameOver::SkipLevelButtonAction() {
         });
         return;
     }
-    AnalyticsService::VideoAdsAvailable("rewarded", placement, "not_available");
-    if (UIController* ui = Ui())
-        ui->OpenPopupUponUnavailableAds([self](bool) {
-            if (self) self->ReleaseLock();
-        });
-    else
-        ReleaseLock();
+    VideoUnavailable(placement);
 }
 
 void UIGameOver::LogLevelFinishAnalytics(const std::string& levelResult) {

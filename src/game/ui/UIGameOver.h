@@ -102,6 +102,7 @@ private:
     // once, and never after the screen closed or the scene reloaded.
     void RequestVideo(std::function<void()> onReward);
     void ReleaseLock() { m_IsButtonPressed = false; }
+    void VideoUnavailable(const std::string& placement);
     // Level finish for analytics: the result, seconds since Play, level progress.
     static void LogLevelFinishAnalytics(const std::string& levelResult);
     static void CheckToShowInterstitialAd();
