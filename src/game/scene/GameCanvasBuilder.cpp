@@ -17,6 +17,7 @@
 #include "game/ui/UIController.h"
 #include "game/ui/UIEnvironmentMap.h"
 #include "game/ui/CoinEffect.h"
+#include "game/ui/UIBurst.h"
 #include "game/ui/UIFactory.h"
 #include "game/ui/UIGameCurrencyBalance.h"
 #include "game/ui/UIGameOver.h"
@@ -305,6 +306,28 @@ void BuildInGame(const UIFactory& f, Transform& canvas, UIController& ui, Built&
     ui.inGameUI = R(hud);
 }
 
+// The sparkle of a star landing: a gold ring swelling behind it and small stars flying out.
+UIBurst& StarBurst(const UIFactory& f, Transform& parent, Vector2 centre, float size) {
+    RectTransform& at = f.Rect("Burst", parent, kTop, centre, {10.f, 10.f});
+    at.SetPivot({0.5f, 0.5f});
+    at.SetAnchoredPosition(centre);
+    auto& burst = at.gameObject().AddComponent<UIBurst>();
+    burst.radius = size * 0.95f;
+    Image& glow = f.Panel("Ring", at.transform(), kCentre, {0.f, 0.f}, Vector2(size * 1.3f), UIColors::gold, 0);
+    glow.sprite = f.sprites() ? f.sprites()->Ring(0.07f) : f.Circle();
+    glow.raycastTarget = false;
+    glow.gameObject().SetActive(false);
+    burst.glow = R(glow);
+    for (int i = 0; i < 10; ++i) {
+        const Color c = i % 2 ? UIColors::white : UIColors::gold;
+        Image& piece = f.Picture("Spark", at.transform(), kCentre, {0.f, 0.f}, Vector2(size * 0.26f), "star", c);
+        piece.raycastTarget = false;
+        piece.gameObject().SetActive(false);
+        burst.pieces.push_back(R(piece));
+    }
+    return burst;
+}
+
 void BuildGameOver(const UIFactory& f, Transform& canvas, UIController& ui) {
     RectTransform& screen = Screen(f, "GameOver", canvas);
     auto& over = screen.gameObject().AddComponent<UIGameOver>();
@@ -319,6 +342,7 @@ void BuildGameOver(const UIFactory& f, Transform& canvas, UIController& ui) {
     for (int i = 0; i < 3; ++i) {
         const std::string n = "Star" + std::to_string(i + 1);
         f.Picture(n + "Slot", win.transform(), kTop, starPos[i], Vector2(starSize[i]), "star", UIColors::starOff);
+        over.starBursts.push_back(R(StarBurst(f, win.transform(), starPos[i] - Vector2(0.f, starSize[i] * 0.5f), starSize[i])));
         Image& lit = f.Picture(n, win.transform(), kTop, starPos[i], Vector2(starSize[i]), "star", UIColors::gold);
         lit.rectTransform()->SetPivot({0.5f, 0.5f});
         lit.rectTransform()->SetAnchoredPosition(starPos[i] - Vector2(0.f, starSize[i] * 0.5f));

@@ -3,6 +3,7 @@
 #include "game/combat/PlayerView.h"
 #include "game/combat/WallView.h"
 #include "game/effects/Effects.h"
+#include "game/effects/SpawnSparkle.h"
 #include "game/scene/ModelParts.h"
 #include "game/style/Palette.h"
 #include "platform/catalogue/AssetCatalogue.h"
@@ -51,6 +52,8 @@ GameObject* LookStage::Spawn(std::size_t type, const Vector3& at, bool self) {
     LoadResult r = m_catalogue.LoadNow(AssetReference(m_index.units[type]), "unit");
     if (!r.ok()) return nullptr;
     GameObject* o = m_catalogue.Instantiate(*r.result, m_engine.scene(), at, self ? Quat::identity : Quat::Euler(0, 180, 0));
+    // A still shows the unit standing, not appearing.
+    if (SpawnSparkle* sparkle = o ? o->GetComponentInChildren<SpawnSparkle>() : nullptr) sparkle->TurnOff();
     if (PlayerView* pv = o ? o->GetComponent<PlayerView>() : nullptr) {
         pv->self = self;
         pv->SetBodyMaterial(ModelParts::MaterialFor(self ? Palette::kSelf : Palette::kOpponent));

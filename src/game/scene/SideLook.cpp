@@ -5,14 +5,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleSystem.h"
 
 void SideLook::Apply(bool self) {
     m_self = self;
     m_applied = true;
     if (selfCue) selfCue->SetActive(self);
     if (opponentCue) opponentCue->SetActive(!self);
-    if (sparkle) sparkle->startColor = self ? Palette::kSelfLight : Palette::kOpponentLight;
 }
 
 void SideLook::LateUpdate() {

@@ -5,7 +5,6 @@
 #include "platform/core/Object.h"
 
 class Material;
-class ParticleSystem;
 class PlayerView;
 
 // The side cue that is not a colour: the player's units carry a round shield
@@ -16,7 +15,6 @@ class SideLook : public Component {
 public:
     Ref<GameObject> selfCue, opponentCue;
     Ref<PlayerView> view;
-    Ref<ParticleSystem> sparkle;  // the spawn burst, in the side's light colour
 
     void Apply(bool self);
     bool isSelf() const { return m_self; }

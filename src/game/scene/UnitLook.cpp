@@ -16,7 +16,6 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleSystem.h"
 
 namespace UnitLook {
 namespace {
@@ -281,29 +280,6 @@ void DressWeapon(GameObject& weapon, const WeaponDef& w, PlayerView& pv) {
         GameObject& board = Attach(weapon.transform(), "SideBoard", sidePart, weapon.layer(), pv.otherOpponentMaterial);
         pv.otherRenderers.emplace_back(board.GetComponent<MeshRenderer>());
     }
-}
-
-ParticleSystem& SpawnSparkle(GameObject& at, float scale) {
-    auto& ps = at.AddComponent<ParticleSystem>();
-    ps.looping = false;
-    ps.playOnAwake = true;
-    ps.duration = 0.5f;
-    ps.rateOverTime = 0.f;
-    ps.bursts = {{0.f, 18}, {0.12f, 10}};
-    ps.startLifetime = 0.45f;
-    ps.startLifetimeMax = 0.8f;
-    ps.startSpeed = 1.5f * scale;
-    ps.startSpeedMax = 3.5f * scale;
-    ps.startSize = 0.16f * scale;
-    ps.startSizeMax = 0.32f * scale;
-    ps.sizeOverLifetimeEnd = 0.3f;
-    ps.gravityModifier = -0.15f;
-    ps.shape = ParticleSystem::Shape::Hemisphere;
-    ps.shapeRadius = 0.45f * scale;
-    ps.startColor = Palette::kOpponentLight;
-    ps.useColorOverLifetime = true;
-    ps.colorOverLifetime = Gradient(Color(1, 1, 1, 1), Color(1, 1, 1, 0));
-    return ps;
 }
 
 void HandProps(UnitType type, Transform* rightHand, Transform* spine, float scale) {

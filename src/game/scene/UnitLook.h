@@ -2,7 +2,6 @@
 #include "game/scene/ContentDefs.h"
 
 class GameObject;
-class ParticleSystem;
 class PlayerView;
 class Transform;
 
@@ -19,9 +18,6 @@ void DressHumanoid(GameObject& root, PlayerView& pv, Transform& head, Transform&
 void DressEngine(GameObject& root, PlayerView& pv, Transform& frame, float scale);
 // The detailed look of one authored weapon object.
 void DressWeapon(GameObject& weapon, const WeaponDef& def, PlayerView& pv);
-// The burst a unit appears with (played when it is created or Play() is
-// called; the side cue colours it).
-ParticleSystem& SpawnSparkle(GameObject& at, float scale);
 // What a type holds at rest that is not an authored weapon (stone, spear, flasks).
 void HandProps(UnitType type, Transform* rightHand, Transform* spine, float scale);
 }  // namespace UnitLook

@@ -10,6 +10,7 @@
 #include "game/scene/ActiveRagdollAnimationTarget.h"
 #include "game/scene/ModelParts.h"
 #include "game/effects/ImpactWatcher.h"
+#include "game/effects/SpawnSparkle.h"
 #include "game/scene/SideLook.h"
 #include "game/scene/UnitCombatSetup.h"
 #include "game/scene/UnitLook.h"
@@ -34,7 +35,6 @@
 #include "platform/ragdoll/Puppet.h"
 #include "platform/ragdoll/PuppetBuilder.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleSystem.h"
 
 namespace {
 using B = HumanBodyBone;
@@ -192,7 +192,7 @@ void Builder::Run(const Template& t) {
 // Faces, side cues, detailed weapons and what the hands hold: meshes only.
 void Builder::Looks() {
     const float s = look.height / 1.8f;
-    ParticleSystem* sparkle = rig->spawnParticles ? &UnitLook::SpawnSparkle(*rig->spawnParticles, s) : nullptr;
+    if (rig->spawnParticles) SpawnSparkle::Add(*rig->spawnParticles, *pv, s);
     if (rig->head && rig->spine) {
         UnitLook::DressHumanoid(root, *pv, rig->head->transform(), rig->spine->transform(), look, look.headSize * kHeadScale, s);
         UnitLook::HandProps(def.unitType, rig->holder1 ? &rig->holder1->transform() : nullptr, &rig->spine->transform(), s);
@@ -201,10 +201,8 @@ void Builder::Looks() {
     }
     for (const UnitRig::Weapon& w : rig->weapons)
         if (w.object) UnitLook::DressWeapon(*w.object, w.def, *pv);
-    if (SideLook* side = root.GetComponentInChildren<SideLook>(true)) {
-        side->sparkle = Ref<ParticleSystem>(sparkle);
+    if (SideLook* side = root.GetComponentInChildren<SideLook>(true))
         side->Apply(false);  // templates start on the opponent's side
-    }
     auto& impacts = root.AddComponent<ImpactWatcher>();
     impacts.view = Ref<PlayerView>(pv);
     if (!rig->bones.empty()) impacts.hips = rig->bones.front().body;

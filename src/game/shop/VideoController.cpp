@@ -2,6 +2,7 @@
 
 #include "game/combat/PlayerController.h"
 #include "game/combat/PlayerView.h"
+#include "game/effects/SpawnSparkle.h"
 #include "game/flow/AddressableController.h"
 #include "game/flow/Controller.h"
 #include "game/scene/ActiveRagdollAnimationTarget.h"
@@ -35,6 +36,7 @@ void Tame(GameObject& unit) {
     for (ActiveRagdollAnimationTarget* t : unit.GetComponentsInChildren<ActiveRagdollAnimationTarget>(true))
         t->isStatic = true;
     for (Rigidbody* b : unit.GetComponentsInChildren<Rigidbody>(true)) b->SetIsKinematic(true);
+    for (SpawnSparkle* s : unit.GetComponentsInChildren<SpawnSparkle>(true)) s->TurnOff();
 }
 }  // namespace
 

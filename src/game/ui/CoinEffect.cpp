@@ -1,5 +1,7 @@
 #include "game/ui/CoinEffect.h"
 
+#include <cmath>
+
 #include "game/services/VibrationManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -31,21 +33,34 @@ void CoinEffect::OnEnable() {
         const float d1 = Random::Range(startMoveDurationMin, startMoveDurationMax);
         const float d2 = Random::Range(endMoveDurationMin, endMoveDurationMax);
         const float s = Random::Range(minStartScale, maxStartScale);
-        const Vector2 spread{Random::Range(minArea, maxArea) * (Random::value() < 0.5f ? -1.f : 1.f),
-                             Random::Range(minArea, maxArea) * (Random::value() < 0.5f ? -1.f : 1.f)};
+        // All round the reward, not in its four corners.
+        const float a = Random::Range(0.f, 6.2831853f), r = Random::Range(minArea, maxArea);
+        const Vector2 spread{std::cos(a) * r, std::sin(a) * r};
         tweens.Scale(coin->transform(), Vector3(s, s, 1.f), d1).SetEase(Ease::OutBack);
-        UITween::AnchorPos(*coin, spread * half, d1).SetEase(Ease::OutQuad).OnComplete([ref, end, d2, es = endScale] {
+        UITween::AnchorPos(*coin, spread * half, d1).SetEase(Ease::OutQuad).OnComplete([self = Ref<CoinEffect>(this), ref, end, d2, es = endScale] {
             RectTransform* c = ref.get();
             if (!c) return;
             TweenSystem& t = TweenSystem::Of(c->gameObject());
             t.Scale(c->transform(), Vector3(es, es, 1.f), d2);
-            UITween::AnchorPos(*c, end, d2).SetEase(Ease::OutQuad).OnComplete([ref] {
+            UITween::AnchorPos(*c, end, d2).SetEase(Ease::OutQuad).OnComplete([self, ref] {
                 VibrationManager::HapticLight();
                 if (ref) ref->gameObject().SetActive(false);
+                if (self) self->Landed();
             });
         });
     }
     m_started = true;
+}
+
+// The counter the coins fly into jumps a little as each one lands.
+void CoinEffect::Landed() {
+    RectTransform* target = endPoint.get();
+    if (!target) return;
+    TweenSystem& tweens = TweenSystem::Of(target->gameObject());
+    Transform& t = target->transform();
+    tweens.Kill(&t);
+    t.SetLocalScale(Vector3(1.f));
+    tweens.Punch(t, Vector3(0.18f, 0.18f, 0.f), 0.25f);
 }
 
 void CoinEffect::Update() {

@@ -7,7 +7,8 @@
 class RectTransform;
 
 // The coin burst of a payout: coins spring out of the reward, spin and fly
-// into the coin counter, shrinking, each with a light tap as it lands.
+// into the coin counter, shrinking, each with a light tap and a jump of the
+// counter as it lands.
 class CoinEffect : public Component {
 public:
     Ref<RectTransform> endPoint;
@@ -25,5 +26,6 @@ public:
     void Update() override;
 
 private:
+    void Landed();
     bool m_started = false;
 };

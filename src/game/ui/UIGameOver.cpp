@@ -24,6 +24,7 @@
 #include "game/shop/UIUnlockPopup.h"
 #include "game/shop/VideoController.h"
 #include "game/ui/CoinEffect.h"
+#include "game/ui/UIBurst.h"
 #include "game/ui/UICommon.h"
 #include "game/ui/UIController.h"
 #include "platform/core/GameObject.h"
@@ -138,6 +139,8 @@ Coroutine UIGameOver::StarRoutine() {
         tweens.Scale(s->transform(), 1.5f, 0.2f).SetEase(Ease::Linear);
         co_await Wait::pointTwo;
         if (!stars[static_cast<size_t>(i)]) co_return;
+        if (i < static_cast<int>(starBursts.size()) && starBursts[static_cast<size_t>(i)])
+            starBursts[static_cast<size_t>(i)]->Play();
         tweens.Scale(s->transform(), 1.f, 0.2f).SetEase(Ease::Linear);
         co_await Wait::pointTwo;
         SoundManager::Play("point");

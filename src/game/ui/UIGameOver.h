@@ -11,6 +11,7 @@ class CoinEffect;
 class Image;
 class RectTransform;
 class Text;
+class UIBurst;
 class UIUnlockPopup;
 
 // The result screen: the win panel (stars, the coin reward, progress toward
@@ -33,6 +34,8 @@ public:
     Ref<GameObject> win, fail;
     Ref<GameObject> unitUnlockHolder;
     std::vector<Ref<GameObject>> stars;
+    // The sparkle of each star as it lands (same order as stars).
+    std::vector<Ref<UIBurst>> starBursts;
     Ref<Button> nextButton;
     Ref<Text> nextButtonText;
     Ref<Button> tripleRewardAdButton;

@@ -1,5 +1,6 @@
 #include "game/units/ParticleEffectCallback.h"
 
+#include "game/effects/EffectLooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/render/ParticleSystem.h"
@@ -11,10 +12,8 @@ void ParticleEffectCallback::Start() {
 }
 
 void ParticleEffectCallback::OnSpawn() {
-    if (ParticleSystem* ps = m_ParticleSystem.get()) {
-        ps->Clear();
-        ps->Play();
-    }
+    // Every layer of the effect, not only the one that says when it is over.
+    EffectLooks::Replay(gameObject());
 }
 
 void ParticleEffectCallback::OnParticleSystemStopped() {

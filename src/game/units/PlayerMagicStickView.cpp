@@ -1,6 +1,7 @@
 #include "game/units/PlayerMagicStickView.h"
 
 #include "game/combat/PlayerView.h"
+#include "game/effects/EffectLooks.h"
 #include "game/units/UnitLink.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/ParticleSystem.h"
@@ -31,7 +32,7 @@ void PlayerMagicStickView::MagicStick() {
     if (!pv || !effect || !shootCollider) return;
     const Transform& root = *UnitLink::Root(*pv);
     effect->transform().SetPositionAndRotation(root.position(), root.rotation());
-    if (ParticleSystem* p = ps.get()) p->Play();
+    if (ParticleSystem* p = ps.get()) EffectLooks::Replay(p->gameObject());
     shootCollider->SetActive(true);
     StartCoroutine(CloseBlast());
 }

@@ -1,5 +1,6 @@
 #include "game/units/ProjectileFactory.h"
 
+#include "game/effects/EffectLooks.h"
 #include "game/flow/Layers.h"
 #include "game/scene/ModelParts.h"
 #include "game/units/ArrowColliderView.h"
@@ -147,21 +148,7 @@ GameObject* Poison(Scene& scene) {
 
 GameObject* PoisonEffect(Scene& scene) {
     GameObject& o = scene.CreateGameObject("PoisonSplash");
-    auto& ps = o.AddComponent<ParticleSystem>();
-    ps.looping = false;
-    ps.duration = 0.4f;
-    ps.rateOverTime = 0.f;
-    ps.bursts = {{0.f, 24}};
-    ps.startLifetime = 0.45f;
-    ps.startLifetimeMax = 0.8f;
-    ps.startSpeed = 2.f;
-    ps.startSpeedMax = 4.5f;
-    ps.startSize = 0.25f;
-    ps.startSizeMax = 0.45f;
-    ps.startColor = Color(0.45f, 0.95f, 0.3f, 0.9f);
-    ps.gravityModifier = 0.6f;
-    ps.shape = ParticleSystem::Shape::Hemisphere;
-    ps.sizeOverLifetimeEnd = 0.3f;
+    ParticleSystem& ps = EffectLooks::PoisonSplash(o);
     auto& cb = o.AddComponent<ParticleEffectCallback>();
     cb.m_ParticleSystem = &ps;
     return &o;

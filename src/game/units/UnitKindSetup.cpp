@@ -22,6 +22,7 @@
 #include "game/units/PlayerStonerView.h"
 #include "game/units/UnitKindAnimEvents.h"
 #include "game/units/StickShooterView.h"
+#include "game/effects/EffectLooks.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -102,12 +103,9 @@ void Mage(GameObject& root, UnitRig& rig, PlayerView& pv) {
     mage.holderMagicStickTransform = Point(rig.holder1.get(), "StickOnHolder");
     GameObject& effect = ModelParts::AddEmpty(root.transform(), "MagicEffect", Vector3(0.f), Layers::Default);
     mage.effect = &effect;
-    mage.blue = &Burst(effect, "Blue", Color(0.4f, 0.7f, 1.f, 0.9f), 40, 6.f);
-    mage.red = &Burst(effect, "Red", Color(1.f, 0.4f, 0.3f, 0.9f), 40, 6.f);
-    for (ParticleSystem* ps : {mage.blue.get(), mage.red.get()}) {
-        ps->shape = ParticleSystem::Shape::Cone;
-        ps->transform().SetLocalPosition({0.f, 1.2f, 0.8f});
-    }
+    mage.blue = &EffectLooks::MagicBlast(effect, "Blue", true);
+    mage.red = &EffectLooks::MagicBlast(effect, "Red", false);
+    for (ParticleSystem* ps : {mage.blue.get(), mage.red.get()}) ps->transform().SetLocalPosition({0.f, 1.2f, 0.8f});
     // The blast: a box in front of the mage, open for half a second per cast.
     GameObject& blast = ModelParts::AddEmpty(effect.transform(), "ShootCollider", {0.f, 1.f, 3.f}, Layers::Ranged_Weapon);
     auto& box = blast.AddComponent<BoxCollider>();

@@ -3,7 +3,10 @@
 #include <set>
 
 #include "DrawTestEnv.h"
+#include "game/effects/SpawnSparkle.h"
 #include "game/shop/StoreManager.h"
+#include "game/style/Palette.h"
+#include "platform/render/ParticleSystem.h"
 #include "game/flow/AddressableController.h"
 #include "platform/pool/ObjectPool.h"
 #include "platform/ui/RectTransform.h"
@@ -207,6 +210,46 @@ TEST(DrawingFaults, UnitsGoBackTheWayTheyCame) {
     env.Tap(UnitType::Shield_Man);
     env.Stroke({{-6.f, 0.f, -40.f}});
     EXPECT_EQ(pool->despawnedCount(), 2);
+}
+
+// Every placement of a drawn unit shows the spawn sparkle in the player's
+// colour, also when the pool hands back a unit it had before; a built one
+// (the Giant) sparkles too.
+TEST(DrawingFaults, EveryPlacedUnitSparklesAlsoWhenReused) {
+    DrawTestEnv env([] { OwnAll(); });
+    env.draw().totalAvailableInk = 30;
+    env.Play();
+    auto sparks = [](GameObject& unit) -> ParticleSystem* {
+        SpawnSparkle* s = unit.GetComponentInChildren<SpawnSparkle>();
+        return s ? s->sparks.get() : nullptr;
+    };
+    const std::vector<Vector3> spot{{-6.f, 0.f, -40.f}};
+    env.Stroke(spot);
+    ASSERT_EQ(env.players().selfPlayers.size(), 1u);
+    Ref<GameObject> unit(&env.players().selfPlayers[0]->gameObject());
+    ParticleSystem* ps = sparks(*unit);
+    ASSERT_NE(ps, nullptr);
+    env.Frames(2);
+    EXPECT_GT(ps->particleCount(), 0) << "first placement";
+    const float hue = Palette::Hue(ps->startColor);
+    EXPECT_TRUE(hue > 190.f && hue < 260.f) << hue;
+    env.Seconds(1.5f);
+    EXPECT_EQ(ps->particleCount(), 0);
+    env.players().Undo();
+    env.Frames(1);
+    env.Stroke(spot);
+    ASSERT_EQ(env.players().selfPlayers.size(), 1u);
+    ASSERT_EQ(&env.players().selfPlayers[0]->gameObject(), unit.get()) << "the pool reuses the unit";
+    env.Frames(2);
+    EXPECT_GT(ps->particleCount(), 0) << "second placement of the same unit";
+
+    env.Tap(UnitType::Giant);
+    env.Stroke({{4.f, 0.f, -40.f}});
+    ASSERT_EQ(env.UnitsOf(UnitType::Giant), 1);
+    env.Frames(2);
+    ParticleSystem* giant = sparks(env.players().steps.back()[0]->gameObject());
+    ASSERT_NE(giant, nullptr);
+    EXPECT_GT(giant->particleCount(), 0);
 }
 
 TEST(DrawingFaults, AButtonWithoutATemplateNeverArmsDrawing) {
