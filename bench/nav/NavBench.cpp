@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "common/Figure.h"
@@ -79,6 +81,37 @@ void BM_CalculatePathAcrossField(benchmark::State& st) {
 }
 BENCHMARK(BM_CalculatePathAcrossField);
 
+// A castle of boxes (four walls round a 30 m x 20 m courtyard, a tower at
+// each corner, a raised deck) dropped on the built field at run time, as a
+// castle level places it: the rebuild bakes only the tiles it touches.
+struct CastleRebuild {
+    double ms = 0;
+    int built = 0, kept = 0;
+};
+CastleRebuild PlaceCastle(Field& f, float x, float z) {
+    GameObject& castle = f.engine.scene().CreateGameObject("castle");
+    castle.transform().SetPosition({x, 0, z});
+    auto box = [&](Vector3 at, Vector3 size) {
+        GameObject& o = f.engine.scene().CreateGameObject("piece");
+        o.transform().SetParent(&castle.transform(), false);
+        o.transform().SetLocalPosition(at + Vector3(0, size.y * 0.5f, 0));
+        o.AddComponent<BoxCollider>().SetSize(size);
+    };
+    box({0, 0, 10}, {30, 3, 1});
+    box({0, 0, -10}, {30, 3, 1});
+    box({15, 0, 0}, {1, 3, 20});
+    box({-15, 0, 0}, {1, 3, 20});
+    for (float sx : {-15.f, 15.f})
+        for (float sz : {-10.f, 10.f}) box({sx, 0, sz}, {4.4f, 6, 4.4f});
+    box({-9, 0, 7}, {6, 2.8f, 4});
+    f.surface->BuildNavMesh();
+    CastleRebuild r{f.surface->lastBuildSeconds() * 1000, f.surface->lastTilesBuilt(), f.surface->lastTilesKept()};
+    f.engine.scene().Destroy(castle);
+    f.engine.Frame(0.f);
+    f.surface->BuildNavMesh();  // the field again, from the tiles baked before
+    return r;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +120,21 @@ int main(int argc, char** argv) {
     {
         Field f(0.3f);
         PrintFigure("surface build, 120 m field at 0.3 m cells (400 x 400)", f.surface->lastBuildSeconds() * 1000, "ms");
+        const int tiles = f.surface->lastTilesBuilt();
+        FrameTimes rebuild, perTile;
+        int built = 0;
+        for (int i = 0; i < 9; ++i) {
+            // A new place each time: nothing of it was baked before.
+            const CastleRebuild r = PlaceCastle(f, (i % 3 - 1) * 7.3f, -32.f + (i / 3) * 4.1f);
+            rebuild.ms.push_back(r.ms);
+            perTile.ms.push_back(r.ms / std::max(1, r.built));
+            built = std::max(built, r.built);
+        }
+        std::printf("castle placed at run time on the built field, 9 places: the whole rebuild (gathering the "
+                    "scene's colliders and keying every tile included)\n");
+        PrintFigure("castle placed: tiles rebuilt (the most) of the field's " + std::to_string(tiles), built);
+        PrintFrameFigure("castle placed: rebuild", rebuild, "ms");
+        PrintFrameFigure("castle placed: rebuild per rebuilt tile", perTile, "ms");
     }
     double with[3];
     const int counts[] = {60, 120, 240};

@@ -51,6 +51,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputSystem.h"
+#include "platform/nav/NavMeshSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -187,6 +188,8 @@ void GameApp::CreateSystems() {
     const GameSystems systems = GameSystems::AddTo(e, so);
     m_render = systems.render;
     m_catalogue = systems.catalogue;
+    // Baked walkable tiles kept next to the store: a later run does not bake them again.
+    systems.navigation->SetBakedTilesFile((fs::path(m_options.dataDir) / "walkable.cache").string());
     if (!m_options.levelFile.empty()) m_catalogue->MapFile(LevelController::levelFileOverride.key, m_options.levelFile);
     InputSystem& input = *systems.input;
 

@@ -30,6 +30,7 @@ public:
     float cellSize = 0.f;     // 0: a third of the radius
     float cellHeight = 0.f;   // 0: half the cell size
     float minRegionArea = 2.f;  // square metres; smaller islands are dropped
+    int tileSize = 48;          // cells along a tile's side: what one change rebuilds at least
     bool buildOnStart = false;
 
     void AddSource(NavMeshBuildSource source) { m_sources.push_back(std::move(source)); }
@@ -40,8 +41,13 @@ public:
     bool BuildNavMesh();
     const std::string& lastError() const { return m_lastError; }
     double lastBuildSeconds() const { return m_lastBuildSeconds; }
-    // The last build took a mesh baked before from the same geometry and settings.
-    bool lastBuildReused() const { return m_lastBuildReused; }
+    // The last build baked no tile: each was in the mesh already or baked
+    // before from the same geometry and settings.
+    bool lastBuildReused() const { return m_lastTilesBuilt == 0; }
+    int lastTilesBuilt() const { return m_lastTilesBuilt; }
+    int lastTilesCopied() const { return m_lastTilesCopied; }  // baked before, not in the mesh
+    int lastTilesKept() const { return m_lastTilesKept; }      // unchanged in the mesh
+    float tileWorldSize() const;
 
     void Start() override;
 
@@ -49,5 +55,5 @@ private:
     std::vector<NavMeshBuildSource> m_sources;
     std::string m_lastError;
     double m_lastBuildSeconds = 0;
-    bool m_lastBuildReused = false;
+    int m_lastTilesBuilt = 0, m_lastTilesCopied = 0, m_lastTilesKept = 0;
 };

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -12,6 +14,7 @@
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/detail/NavMeshSystemImpl.h"
+#include "platform/nav/detail/NavTileBuilder.h"
 
 namespace {
 constexpr float kSnapExtents[3] = {2.f, 4.f, 2.f};
@@ -47,32 +50,20 @@ NavMeshSystem::Impl::~Impl() {
     dtFreeNavMesh(nav);
 }
 
-const NavMeshSystem::Impl::Baked* NavMeshSystem::Impl::FindBaked(std::uint64_t key) {
-    for (auto it = baked.begin(); it != baked.end(); ++it)
-        if (it->key == key) {
-            if (it != baked.begin()) {
-                Baked b = std::move(*it);
-                baked.erase(it);
-                baked.push_front(std::move(b));
-            }
-            return &baked.front();
-        }
-    return nullptr;
+void NavMeshSystem::Impl::DropMesh() {
+    for (NavMeshAgent* a : agents) a->m_index = -1;
+    slots.fill(nullptr);
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(nav);
+    crowd = nullptr;
+    query = nullptr;
+    nav = nullptr;
+    tileKeys.clear();
+    meshParams = dtNavMeshParams{};
 }
 
-void NavMeshSystem::Impl::KeepBaked(std::uint64_t key, const unsigned char* data, int size) {
-    baked.push_front({key, std::vector<unsigned char>(data, data + size)});
-    if (baked.size() > kBakedKept) baked.pop_back();
-}
-
-bool NavMeshSystem::Impl::SetNavMeshData(unsigned char* data, int size, std::string& error) {
-    dtNavMesh* newNav = dtAllocNavMesh();
-    if (!newNav || dtStatusFailed(newNav->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        dtFreeNavMesh(newNav);
-        error = "navigation mesh data could not be loaded";
-        return false;
-    }
+void NavMeshSystem::Impl::InstallMesh(dtNavMesh* newNav) {
     // Agents keep their place and destination across the rebuild.
     struct Kept {
         NavMeshAgent* a;
@@ -83,14 +74,10 @@ bool NavMeshSystem::Impl::SetNavMeshData(unsigned char* data, int size, std::str
         if (a->m_index >= 0) {
             const dtCrowdAgent* ag = crowd->getAgent(a->m_index);
             kept.push_back({a, Vector3(ag->npos[0], ag->npos[1], ag->npos[2])});
-            a->m_index = -1;
         } else {
             kept.push_back({a, a->transform().position() - Vector3(0, a->m_baseOffset, 0)});
         }
-    slots.fill(nullptr);
-    dtFreeCrowd(crowd);
-    dtFreeNavMeshQuery(query);
-    dtFreeNavMesh(nav);
+    DropMesh();
     nav = newNav;
     query = dtAllocNavMeshQuery();
     query->init(nav, 4096);
@@ -100,7 +87,124 @@ bool NavMeshSystem::Impl::SetNavMeshData(unsigned char* data, int size, std::str
     for (const Kept& k : kept) {
         if (Insert(*k.a, k.pos) && k.a->m_hasDestination) RequestTarget(*k.a);
     }
+}
+
+bool NavMeshSystem::Impl::AddTile(dtNavMesh& mesh, const NavTileBuilder& builder, int index, TileStats& stats,
+                                  std::string& error) {
+    const NavTileBuilder::Tile& tile = builder.tiles()[index];
+    auto add = [&](unsigned char* data, int size) {
+        const auto* header = reinterpret_cast<const dtMeshHeader*>(data);
+        if (size < (int)sizeof(dtMeshHeader) || header->polyCount > mesh.getParams()->maxPolys ||
+            dtStatusFailed(mesh.addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data);
+            return false;
+        }
+        return true;
+    };
+    if (const std::vector<unsigned char>* cached = bakedTiles.Find(tile.key)) {
+        const int size = static_cast<int>(cached->size());
+        auto* data = size ? static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM)) : nullptr;
+        if (data) std::memcpy(data, cached->data(), cached->size());
+        if (!data || add(data, size)) {
+            ++stats.fromCache;
+            return true;
+        }
+        // Not a tile this mesh takes (a damaged file): baked again below.
+    }
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!builder.Build(tile, data, size, error)) {
+        error = "tile " + std::to_string(tile.x - NavTileBuilder::kTileOrigin) + "," +
+                std::to_string(tile.z - NavTileBuilder::kTileOrigin) + ": " + error;
+        return false;
+    }
+    ++stats.built;
+    bakedTiles.Keep(tile.key, data, size);
+    if (data && !add(data, size)) {
+        error = "a tile has more polygons than the mesh takes (" + std::to_string(mesh.getParams()->maxPolys) + ")";
+        return false;
+    }
     return true;
+}
+
+bool NavMeshSystem::Impl::ApplyTiles(const NavTileBuilder& builder, TileStats& stats, std::string& error) {
+    const std::vector<NavTileBuilder::Tile>& wanted = builder.tiles();
+    // Detour's 32-bit polygon references: tile bits + polygon bits <= 22.
+    int tileBits = 1;
+    while ((1 << tileBits) < static_cast<int>(wanted.size()) * 2 && tileBits < 14) ++tileBits;
+    if ((1 << tileBits) < static_cast<int>(wanted.size())) {
+        error = std::to_string(wanted.size()) + " tiles are more than one mesh holds";
+        return false;
+    }
+    dtNavMeshParams p{};
+    const float tw = builder.tileWorldSize();
+    p.orig[0] = p.orig[2] = -NavTileBuilder::kTileOrigin * tw;
+    p.tileWidth = p.tileHeight = tw;
+    p.maxTiles = 1 << tileBits;
+    p.maxPolys = 1 << (22 - tileBits);
+    const bool inPlace = nav && meshParams.tileWidth == p.tileWidth && meshParams.maxTiles == p.maxTiles &&
+                         meshParams.orig[0] == p.orig[0] && meshParams.orig[2] == p.orig[2];
+    std::map<std::pair<int, int>, int> byPlace;
+    for (int i = 0; i < static_cast<int>(wanted.size()); ++i) byPlace[{wanted[i].x, wanted[i].z}] = i;
+
+    if (!inPlace) {
+        dtNavMesh* mesh = dtAllocNavMesh();
+        if (!mesh || dtStatusFailed(mesh->init(&p))) {
+            dtFreeNavMesh(mesh);
+            error = "the navigation mesh could not be made";
+            return false;
+        }
+        for (int i = 0; i < static_cast<int>(wanted.size()); ++i)
+            if (!AddTile(*mesh, builder, i, stats, error)) {
+                dtFreeNavMesh(mesh);
+                bakedTiles.Flush();
+                return false;
+            }
+        InstallMesh(mesh);
+        meshParams = p;
+        for (const NavTileBuilder::Tile& t : wanted) tileKeys[{t.x, t.z}] = t.key;
+        bakedTiles.Flush();
+        return true;
+    }
+
+    // Tiles that changed or went leave first; tileKeys follows every step.
+    for (auto it = tileKeys.begin(); it != tileKeys.end();) {
+        auto w = byPlace.find(it->first);
+        if (w != byPlace.end() && wanted[w->second].key == it->second) {
+            ++it;
+            continue;
+        }
+        if (const dtTileRef ref = nav->getTileRefAt(it->first.first, it->first.second, 0)) {
+            nav->removeTile(ref, nullptr, nullptr);
+            ++stats.removed;
+        }
+        it = tileKeys.erase(it);
+    }
+    bool ok = true;
+    for (int i = 0; i < static_cast<int>(wanted.size()) && ok; ++i) {
+        const NavTileBuilder::Tile& t = wanted[i];
+        if (tileKeys.count({t.x, t.z})) {
+            ++stats.kept;
+            continue;
+        }
+        ok = AddTile(*nav, builder, i, stats, error);
+        if (ok) tileKeys[{t.x, t.z}] = t.key;
+    }
+    bakedTiles.Flush();
+    if (stats.removed == 0 && stats.built == 0 && stats.fromCache == 0) return ok;
+    // Agents on a tile that went snap to the mesh again; every path is planned
+    // again, as the old one may cross what was just placed.
+    for (NavMeshAgent* a : agents) {
+        if (a->m_index < 0) continue;
+        const dtCrowdAgent* ag = crowd->getAgent(a->m_index);
+        if (!nav->isValidPolyRef(ag->corridor.getFirstPoly())) {
+            const Vector3 pos(ag->npos[0], ag->npos[1], ag->npos[2]);
+            Extract(*a);
+            Insert(*a, pos);
+        }
+        if (a->m_index >= 0 && a->m_hasDestination && !a->m_arrived) RequestTarget(*a, false);
+    }
+    return ok;
 }
 
 bool NavMeshSystem::Impl::Nearest(const Vector3& p, const float* extents, dtPolyRef& ref, Vector3& out) const {
@@ -159,7 +263,7 @@ void NavMeshSystem::Impl::Extract(NavMeshAgent& a) {
     a.m_index = -1;
 }
 
-bool NavMeshSystem::Impl::RequestTarget(NavMeshAgent& a) {
+bool NavMeshSystem::Impl::RequestTarget(NavMeshAgent& a, bool slide) {
     if (a.m_index < 0) return false;
     dtPolyRef ref;
     Vector3 p;
@@ -170,7 +274,7 @@ bool NavMeshSystem::Impl::RequestTarget(NavMeshAgent& a) {
     crowd->updateAgentParameters(a.m_index, &params);
     if (a.m_isStopped) return true;
     const float fp[3] = {p.x, p.y, p.z};
-    if (SlideTarget(a.m_index, fp)) return true;
+    if (slide && SlideTarget(a.m_index, fp)) return true;
     return crowd->requestMoveTarget(a.m_index, ref, fp);
 }
 
@@ -219,17 +323,11 @@ NavMeshSystem::~NavMeshSystem() {
 
 void NavMeshSystem::OnInput() { UpdateAgents(Time::deltaTime()); }
 
-void NavMeshSystem::OnSceneUnloading() {
-    Impl& im = *m_impl;
-    for (NavMeshAgent* a : im.agents) a->m_index = -1;
-    im.slots.fill(nullptr);
-    dtFreeCrowd(im.crowd);
-    dtFreeNavMeshQuery(im.query);
-    dtFreeNavMesh(im.nav);
-    im.crowd = nullptr;
-    im.query = nullptr;
-    im.nav = nullptr;
-}
+void NavMeshSystem::OnSceneUnloading() { m_impl->DropMesh(); }
+
+void NavMeshSystem::SetBakedTilesFile(const std::string& path) { m_impl->bakedTiles.SetFile(path); }
+
+int NavMeshSystem::bakedTileCount() const { return static_cast<int>(m_impl->bakedTiles.size()); }
 
 void NavMeshSystem::UpdateAgents(float dt) {
     Impl& im = *m_impl;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -59,6 +60,13 @@ public:
     bool CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path) const;
     NavMeshTriangulation CalculateTriangulation() const;
     int agentCount() const;
+
+    // Tiles of the walkable surface baked before are kept by the key of what
+    // their build read; with a file (next to the store) they outlast the run,
+    // so a level played again, or the same environment under another level,
+    // is not baked again. Read at once; an empty path keeps them in memory.
+    void SetBakedTilesFile(const std::string& path);
+    int bakedTileCount() const;
 
     // Module use.
     struct Impl;

@@ -1,11 +1,17 @@
 #include <string>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cfloat>
+#include <cmath>
+#include <filesystem>
 
 #include "platform/core/CoreTestEnv.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSurface.h"
 #include "platform/nav/NavMeshSystem.h"
@@ -107,13 +113,29 @@ TEST(NavMesh, ChasedTargetsThatMoveEveryStepAreReachedRoundAWall) {
     EXPECT_EQ(arrived, 10) << "round the end of the wall, 70 m from the start";
 }
 
-TEST(NavMesh, RebuildAfterAddingAWallMakesNewPathsAvoidIt) {
+// The mesh's triangles by their centres, in an order of their own: tiles
+// swapped in place come back in other slots.
+std::vector<std::array<float, 3>> Centres(const NavMeshTriangulation& t) {
+    std::vector<std::array<float, 3>> out;
+    for (std::size_t i = 0; i + 2 < t.indices.size(); i += 3) {
+        const Vector3 c = (t.vertices[t.indices[i]] + t.vertices[t.indices[i + 1]] + t.vertices[t.indices[i + 2]]) / 3.f;
+        out.push_back({c.x, c.y, c.z});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// A castle placed at run time: only the tiles under it are built again, the
+// walking agent keeps its place and goes round, and taking it away brings
+// back the tiles baked before.
+TEST(NavMesh, APlacedCastleRebuildsOnlyTheTilesItTouches) {
     NavEnv env;
+    env.Block("field", {0, -0.5f, 0}, {60, 1, 60}, kGround);
     ASSERT_TRUE(env.surface->BuildNavMesh());
+    const int tiles = env.surface->lastTilesBuilt();
     NavMeshPath path;
     ASSERT_TRUE(env.nav->CalculatePath({0, 0, -6}, {0, 0, 6}, path));
-    EXPECT_NEAR(path.Length(), 12.f, 0.2f);
-    EXPECT_EQ(path.corners.size(), 2u);
+    EXPECT_NEAR(path.Length(), 12.f, 0.2f) << "straight, over tile edges";
     const NavMeshTriangulation before = env.nav->CalculateTriangulation();
 
     NavMeshAgent& walker = env.Agent("walker", {2, 0, -6});
@@ -124,11 +146,23 @@ TEST(NavMesh, RebuildAfterAddingAWallMakesNewPathsAvoidIt) {
 
     env.Block("castle", {0, 1.5f, 0}, {16, 3, 1}, kWall);  // x from -8 to 8
     ASSERT_TRUE(env.surface->BuildNavMesh());
+    // The tiles whose square, widened by the border Recast reads round a tile
+    // (the agent's radius and three cells), meets the castle's footprint.
+    const float tw = env.surface->tileWorldSize(), border = (std::ceil(0.5f / 0.2f) + 3) * 0.2f;
+    const auto span = [&](float lo, float hi) {
+        return int(std::floor((hi + border) / tw) - std::floor((lo - border) / tw)) + 1;
+    };
+    const int touched = span(-8.f, 8.f) * span(-0.5f, 0.5f);
+    EXPECT_EQ(env.surface->lastTilesBuilt(), touched);
+    EXPECT_EQ(env.surface->lastTilesKept(), tiles - touched);
+    EXPECT_LT(touched * 4, tiles);
+
     ASSERT_TRUE(env.nav->CalculatePath({0, 0, -6}, {0, 0, 6}, path));
     EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
     EXPECT_GT(path.Length(), 2 * std::sqrt(8.5f * 8.5f + 36.f) - 0.5f);
     for (const Vector3& c : path.corners) EXPECT_TRUE(std::fabs(c.x) > 8.f || std::fabs(c.z) > 0.5f);
     // The walking agent kept its place and its destination, and now goes round.
+    EXPECT_TRUE(walker.isOnNavMesh());
     EXPECT_LT(glm::length(walker.transform().position() - mid), 0.2f);
     float maxX = 0;
     env.RunUntil(
@@ -144,23 +178,58 @@ TEST(NavMesh, RebuildAfterAddingAWallMakesNewPathsAvoidIt) {
     ASSERT_FALSE(after.indices.empty());
     EXPECT_EQ(after.areas.size() * 3, after.indices.size());
     for (int i : after.indices) ASSERT_LT(i, (int)after.vertices.size());
-    EXPECT_NE(after.indices.size(), before.indices.size());
     // No triangle lies inside the castle's footprint.
-    for (std::size_t t = 0; t < after.indices.size(); t += 3) {
-        const Vector3 c = (after.vertices[after.indices[t]] + after.vertices[after.indices[t + 1]] +
-                           after.vertices[after.indices[t + 2]]) / 3.f;
-        EXPECT_FALSE(std::fabs(c.x) < 7.5f && std::fabs(c.z) < 0.4f) << c.x << " " << c.z;
-    }
-    EXPECT_FALSE(env.surface->lastBuildReused()) << "new geometry is baked";
+    for (const auto& c : Centres(after)) EXPECT_FALSE(std::fabs(c[0]) < 7.5f && std::fabs(c[2]) < 0.4f) << c[0];
 
-    // The castle gone, the mesh is the first one again: taken from the ones baked before.
+    // The castle gone, the mesh is the first one again: its tiles baked before.
     env.scene().Destroy(*env.scene().Find("castle"));
     env.Frames(1);
     ASSERT_TRUE(env.surface->BuildNavMesh());
     EXPECT_TRUE(env.surface->lastBuildReused());
-    EXPECT_EQ(env.nav->CalculateTriangulation().indices, before.indices);
+    EXPECT_EQ(env.surface->lastTilesCopied(), touched);
+    EXPECT_EQ(Centres(env.nav->CalculateTriangulation()), Centres(before));
     ASSERT_TRUE(env.nav->CalculatePath({0, 0, -6}, {0, 0, 6}, path));
-    EXPECT_EQ(path.corners.size(), 2u);
+    EXPECT_NEAR(path.Length(), 12.f, 0.2f);
+}
+
+// Tiles kept in their file are taken by the next run; a damaged end of the
+// file costs only the tiles after it, and a file that cannot be written is
+// said once while the game goes on.
+TEST(NavMesh, BakedTilesOutlastTheRunInTheirFile) {
+    const std::string dir = ::testing::TempDir() + "/nav_tiles_" + std::to_string(::getpid());
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/walkable.cache";
+    std::filesystem::remove(file);
+    const auto run = [&](const std::string& path, NavMeshPath& p) {
+        NavEnv env;
+        env.Block("wall", {-5, 1.5f, 0}, {20, 3, 1}, kWall);
+        env.nav->SetBakedTilesFile(path);
+        EXPECT_TRUE(env.surface->BuildNavMesh()) << env.surface->lastError();
+        EXPECT_TRUE(env.nav->CalculatePath({0, 0, -6}, {0, 0, 6}, p));
+        return std::array<int, 2>{env.surface->lastTilesBuilt(), env.surface->lastTilesCopied()};
+    };
+    NavMeshPath first, again;
+    const auto baked = run(file, first);
+    ASSERT_GT(baked[0], 1);
+    EXPECT_EQ(run(file, again), (std::array<int, 2>{0, baked[0]})) << "every tile from the file";
+    EXPECT_EQ(again.corners, first.corners);
+
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 7);  // a run stopped mid-write
+    {
+        LogCapture log;
+        const auto damaged = run(file, again);
+        EXPECT_EQ(damaged[0], 1) << "only the torn last tile is baked again";
+        EXPECT_TRUE(log.Contains(file + ": walkable surface cache damaged at byte")) << log.lines().size();
+        EXPECT_EQ(again.corners, first.corners);
+    }
+    EXPECT_EQ(run(file, again), (std::array<int, 2>{0, baked[0]})) << "and appended where the sound part ends";
+    {
+        LogCapture log;
+        const std::string unwritable = dir + "/no-such-folder/walkable.cache";
+        EXPECT_EQ(run(unwritable, again)[0], baked[0]);
+        EXPECT_EQ(log.Count(unwritable + ": cannot write the walkable surface cache"), 1);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(NavMesh, CrossingAgentsAvoidEachOtherOnlyWithAvoidance) {

@@ -6,19 +6,32 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/nav/NavMeshSystem.h"
+#include "platform/nav/detail/NavTileCache.h"
 
 class NavMeshAgent;
+class NavTileBuilder;
 
 struct NavMeshSystem::Impl {
     Impl();
     ~Impl();
 
-    // Takes ownership of Detour nav mesh data (dtAlloc'ed) and moves the crowd onto it.
-    bool SetNavMeshData(unsigned char* data, int size, std::string& error);
+    struct TileStats {
+        int built = 0;      // baked now
+        int fromCache = 0;  // baked before, copied
+        int kept = 0;       // unchanged in the mesh
+        int removed = 0;    // taken out (changed or gone)
+    };
+    // Makes the mesh the builder's tiles. On the same tile grid the mesh is
+    // edited in place: only tiles whose key changed are swapped, and the
+    // crowd keeps its agents (those now off the mesh snap back to it, every
+    // one plans its path again). Otherwise a new mesh takes the crowd.
+    bool ApplyTiles(const NavTileBuilder& builder, TileStats& stats, std::string& error);
 
     void AddAgent(NavMeshAgent& a);
     void RemoveAgent(NavMeshAgent& a);
@@ -27,23 +40,21 @@ struct NavMeshSystem::Impl {
     void Extract(NavMeshAgent& a);
     dtCrowdAgentParams Params(const NavMeshAgent& a) const;
     bool Nearest(const Vector3& p, const float* extents, dtPolyRef& ref, Vector3& out) const;
-    bool RequestTarget(NavMeshAgent& a);
+    // slide: a target near the last one may move the end of the current path.
+    bool RequestTarget(NavMeshAgent& a, bool slide = true);
     // Moves the end of the agent's current path to a nearby target; false when
     // a new path has to be planned instead.
     bool SlideTarget(int index, const float* target);
     static constexpr float kSlideDistance = 3.f;
 
-    // Meshes built before, by a hash of everything their build read: a surface
-    // built again from the same geometry and settings (a scene reload) takes a
-    // copy instead of baking again. The most recent few are kept.
-    static constexpr size_t kBakedKept = 8;
-    struct Baked {
-        std::uint64_t key;
-        std::vector<unsigned char> data;
-    };
-    std::deque<Baked> baked;
-    const Baked* FindBaked(std::uint64_t key);
-    void KeepBaked(std::uint64_t key, const unsigned char* data, int size);
+    NavTileCache bakedTiles;
+    // The key of each tile place in the mesh (empty places too), and the grid.
+    std::map<std::pair<int, int>, std::uint64_t> tileKeys;
+    dtNavMeshParams meshParams{};
+
+    void InstallMesh(dtNavMesh* newNav);
+    bool AddTile(dtNavMesh& mesh, const NavTileBuilder& builder, int index, TileStats& stats, std::string& error);
+    void DropMesh();
 
     dtNavMesh* nav = nullptr;
     dtNavMeshQuery* query = nullptr;
