@@ -24,7 +24,7 @@ drag-world -8 -16 8 -16 1.5
 expect report /ink/used 3
 tap InkVideo
 $accept
-wait 4
+wait 1.5
 expect report /ink/total 3
 expect report /ink/extraInkWatched false
 screenshot ink-video-failed.png
@@ -34,7 +34,7 @@ tap Go
 wait-until gameover 60
 wait 4
 tap TripleCoins
-wait 4
+wait 1.5
 screenshot coins-video-failed.png
 $warned
 wait 1
