@@ -3,8 +3,12 @@
 // building and destroying.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "ReloadBench.h"
@@ -129,11 +133,34 @@ void ReloadFigures() {
     PrintFrameFigure("reload frame, all reloads", all);
     PrintFigure("game start to the menu (first load, loader reads files)", start.workMs, "ms");
     PrintFigure("game start frames", static_cast<double>(start.frameMs.size()));
+    PrintFigure("game start worst frame", *std::max_element(start.frameMs.begin(), start.frameMs.end()), "ms");
+}
+
+// The game started again: the walkable tiles come from the file the run
+// before left next to the store instead of being baked.
+void SecondRunFigures() {
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("inkfield-bench-" + std::to_string(::getpid()) + ".cache")).string();
+    std::filesystem::remove(file);
+    {
+        ReloadScenario first(29);
+        first.navigation().SetBakedTilesFile(file);
+        first.Load();
+    }
+    ReloadScenario second(29);
+    second.navigation().SetBakedTilesFile(file);
+    const ReloadRun start = second.Load();
+    std::filesystem::remove(file);
+    if (!start.reachedMenu) std::printf("second run: the start DID NOT reach the menu\n");
+    PrintFigure("game start to the menu, walkable tiles from the run before", start.workMs, "ms");
+    PrintFigure("game start worst frame, walkable tiles from the run before",
+                *std::max_element(start.frameMs.begin(), start.frameMs.end()), "ms");
 }
 
 // The figures: the start-up cost, and how much a pooled unit saves.
 void Figures() {
     ReloadFigures();
+    SecondRunFigures();
     Log::SetLevel(Log::Level::Warn);
     double best = 1e9;
     for (int i = 0; i < 3; ++i) best = std::min(best, StartToLevelSpawned(29));

@@ -18,6 +18,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
+#include "platform/nav/NavMeshSystem.h"
 #include "platform/store/PersistentStore.h"
 
 struct ReloadRun {
@@ -71,6 +72,7 @@ public:
         return r;
     }
     Engine& engine() { return m_engine; }
+    NavMeshSystem& navigation() { return *m_systems.navigation; }
 
 private:
     PersistentStore m_store;

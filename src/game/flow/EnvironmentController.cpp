@@ -143,8 +143,10 @@ void EnvironmentController::BuildNavMesh() {
     if (!surface->BuildNavMesh())
         Log::Error("BuildNavMesh: {}", surface->lastError());
     else
-        Log::Info("BuildNavMesh: the walkable surface rebuilt in {:.1f} ms{}", surface->lastBuildSeconds() * 1000.0,
-                  surface->lastBuildReused() ? " (baked before)" : "");
+        Log::Info("BuildNavMesh: the walkable surface rebuilt in {:.1f} ms ({} tiles built, {} baked before, {} "
+                  "unchanged)",
+                  surface->lastBuildSeconds() * 1000.0, surface->lastTilesBuilt(), surface->lastTilesCopied(),
+                  surface->lastTilesKept());
     if (m_IsToVisualizeNavMesh) ShowNavMesh();
 }
 
