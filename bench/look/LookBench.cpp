@@ -2,9 +2,11 @@
 // units with a siege line of walls, drawn offscreen at 540x960 in the battle
 // pose, GPU work finished before the clock stops (glFinish) and llvmpipe's
 // threads fixed (LP_NUM_THREADS, 4 unless set). Rows add one part at a time
-// to the old frame (plain shading, a flat ground); the low setting is the
-// one for slow devices. Frames of the configurations are interleaved in
-// rounds so machine load spreads over all of them; median and p99 per row.
+// to the old frame (plain shading, a flat ground, every shape in full): the
+// level of detail first, which serves the old frame as well, so the whole
+// look is also given against that. The low setting is the one for slow
+// devices. Frames of the configurations are interleaved in rounds so machine
+// load spreads over all of them; median and p99 per row.
 // Not included: the simulation (bench_game has it) and presenting to a window.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -43,7 +45,7 @@ struct Row {
     bool ground;   // the varied ground, its details and the field's frame
     bool effects;  // dust and sparks bursting every frame
     std::vector<double> ms;
-    RenderSystem::FrameStats stats;
+    RenderSystem::FrameStats full, light;  // frames with and without the shadow map's redraw
 };
 
 RenderSystem::Look Without(RenderSystem::Look l, bool RenderSystem::Look::*part) {
@@ -95,6 +97,8 @@ int main(int argc, char** argv) {
     stage.Render(LookStage::kBattle, 540, 960);  // poses the camera
     Camera& cam = stage.camera();
     cam.targetTexture = sys.render->CreateRenderTexture(540, 960);
+    // Drawn only by the timed call below, not by the frame loop as well.
+    cam.SetEnabled(false);
 
     Scene& scene = engine.scene();
     GameObject* ground = scene.Find("Ground");
@@ -104,17 +108,20 @@ int main(int argc, char** argv) {
     GameObject* frame = scene.Find("FieldFrame");
 
     const RenderSystem::Look high = RenderSystem::Look::High();
+    RenderSystem::Look lod = RenderSystem::Look::Plain();
+    lod.lodPixels = high.lodPixels;
     RenderSystem::Look shaded = high;
     shaded.shadows = false;
     std::vector<Row> rows = {
-        {"old_frame", RenderSystem::Look::Plain(), false, false, false, {}, {}},
-        {"unit_and_wall_parts", RenderSystem::Look::Plain(), true, false, false, {}, {}},
-        {"shading", Without(shaded, &RenderSystem::Look::rim), true, false, false, {}, {}},
-        {"shading_rim", shaded, true, false, false, {}, {}},
-        {"shadows", high, true, false, false, {}, {}},
-        {"ground", high, true, true, false, {}, {}},
-        {"effects", high, true, true, true, {}, {}},
-        {"low_setting", RenderSystem::Look::Low(), true, true, true, {}, {}},
+        {"old_frame", RenderSystem::Look::Plain(), false, false, false, {}, {}, {}},
+        {"old_frame_lod", lod, false, false, false, {}, {}, {}},
+        {"unit_and_wall_parts", lod, true, false, false, {}, {}, {}},
+        {"shading", Without(shaded, &RenderSystem::Look::rim), true, false, false, {}, {}, {}},
+        {"shading_rim", shaded, true, false, false, {}, {}, {}},
+        {"shadows", high, true, false, false, {}, {}, {}},
+        {"ground", high, true, true, false, {}, {}, {}},
+        {"effects", high, true, true, true, {}, {}, {}},
+        {"low_setting", RenderSystem::Look::Low(), true, true, true, {}, {}, {}},
     };
     // The look's own parts, and the plain meshes they stand in for.
     std::vector<GameObject*> parts;
@@ -151,31 +158,38 @@ int main(int argc, char** argv) {
         sys.render->RenderCamera(cam);
         glFinish();
         r.ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        r.stats = sys.render->lastFrameStats();
+        // The frame loop's render pass reset the counters and drew no camera.
+        const RenderSystem::FrameStats& s = sys.render->lastFrameStats();
+        if (s.triangles > r.full.triangles) r.full = s;
+        if (r.light.triangles == 0 || s.triangles < r.light.triangles) r.light = s;
     };
     for (Row& r : rows) {
         apply(r);
         for (int i = 0; i < 3; ++i) drawOne(r);  // warm: uploads, shadow map
         r.ms.clear();
     }
-    for (int round = 0; round < 6; ++round)
+    // Six frames a round: whole cycles of the shadow map's redraw (every
+    // second frame, every third on the low setting).
+    for (int round = 0; round < 24; ++round)
         for (Row& r : rows) {
             apply(r);
-            for (int i = 0; i < 8; ++i) drawOne(r);
+            for (int i = 0; i < 6; ++i) drawOne(r);
         }
-    // RenderCamera does not reset the frame counters; draw one more through the frame loop for them.
-    const double base = Percentile(rows[0].ms, 0.5);
+    const double base = Percentile(rows[0].ms, 0.5), baseLod = Percentile(rows[1].ms, 0.5);
     std::printf("LP_NUM_THREADS=%s, 540x960, 240 units, %zu frames a row\n", std::getenv("LP_NUM_THREADS"), rows[0].ms.size());
+    double previous = base;
     for (Row& r : rows) {
-        apply(r);
-        sys.render->OnRender();
-        const RenderSystem::FrameStats& s = sys.render->lastFrameStats();
         const double med = Percentile(r.ms, 0.5), p99 = Percentile(r.ms, 0.99);
         PrintFigure(std::string("look_") + r.name + "_median", med, "ms");
         PrintFigure(std::string("look_") + r.name + "_p99", p99, "ms");
-        PrintFigure(std::string("look_") + r.name + "_to_old", med / base);
-        std::printf("  %s: %d draw calls, %ld triangles\n", r.name, s.drawCalls, s.triangles);
+        const bool whole = std::string(r.name) == "effects";
+        PrintFigure(std::string("look_") + r.name + "_to_old", med / base, "", whole ? 2.0 : NAN);
+        std::printf("  %s: %+.1f ms on the row above; a frame draws %d calls, %ld triangles (%d, %ld when it redraws the shadow map)\n",
+                    r.name, med - previous, r.light.drawCalls, r.light.triangles, r.full.drawCalls, r.full.triangles);
+        previous = med;
     }
+    // The level of detail also serves the old frame: the look against that.
+    PrintFigure("look_whole_to_old_frame_lod", Percentile(rows[rows.size() - 2].ms, 0.5) / baseLod);
     engine.scene().ClearForLoad();
     return 0;
 }

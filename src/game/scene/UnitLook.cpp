@@ -24,11 +24,12 @@ namespace {
 // and size (the primitive's extent after scaling, cones standing on their base).
 struct Kit {
     std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
+    bool coarse = false;  // the version drawn at battle distance
     void Add(PrimitiveType type, const Vector3& at, const Vector3& euler, const Vector3& size, const Color& c) {
         Vector3 scale = size;
         if (type == PrimitiveType::Capsule || type == PrimitiveType::Cylinder) scale.y *= 0.5f;
         Matrix4x4 m = glm::translate(Matrix4x4(1.f), at) * glm::mat4_cast(Quat::Euler(euler));
-        mesh->Append(*Mesh::LowPoly(type), glm::scale(m, scale), c);
+        mesh->Append(coarse ? *Mesh::Coarse(type) : *Mesh::LowPoly(type), glm::scale(m, scale), c);
     }
     std::shared_ptr<Mesh> Done() {
         mesh->MarkChanged();
@@ -36,14 +37,18 @@ struct Kit {
     }
 };
 
-// One mesh per look, shared by every unit that wears it (drawn instanced).
+// One mesh per look, shared by every unit that wears it (drawn instanced),
+// with a coarser twin for battle distance and the shadow map.
 std::shared_ptr<Mesh> Cached(const std::string& key, const std::function<void(Kit&)>& build) {
     static std::map<std::string, std::shared_ptr<Mesh>> cache;
     auto& m = cache[key];
     if (!m) {
-        Kit k;
+        Kit k, far;
+        far.coarse = true;
         build(k);
+        build(far);
         m = k.Done();
+        m->distant = m->shadowProxy = far.Done();
     }
     return m;
 }

@@ -35,9 +35,12 @@ void AddRevolution(Mesh& m, const std::vector<ProfilePoint>& profile, int slices
         }
     }
     for (std::uint32_t i = 0; i + 1 < profile.size(); ++i) {
+        // A band that closes on a pole is one fan of triangles, not two.
+        const bool lowPole = std::fabs(profile[i].r) < 1e-6f, highPole = std::fabs(profile[i + 1].r) < 1e-6f;
         for (std::uint32_t j = 0; j < static_cast<std::uint32_t>(slices); ++j) {
             const std::uint32_t a = base + i * ring + j, b = a + 1, d = a + ring, e = d + 1;
-            m.indices.insert(m.indices.end(), {a, d, e, a, e, b});
+            if (!highPole) m.indices.insert(m.indices.end(), {a, d, e});
+            if (!lowPole) m.indices.insert(m.indices.end(), {a, e, b});
         }
     }
 }
@@ -155,10 +158,10 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int slices, int stacks) {
     return Finish(m);
 }
 
-std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int slices) {
+std::shared_ptr<Mesh> Mesh::Capsule(float radius, float height, int slices, int capRings) {
     auto m = std::make_shared<Mesh>();
     const float half = std::max(0.f, height / 2 - radius);
-    const int cap = 4;
+    const int cap = std::max(1, capRings);
     std::vector<ProfilePoint> prof;
     for (int i = 0; i <= cap; ++i) {
         const float phi = -Mathf::PI / 2 + Mathf::PI / 2 * static_cast<float>(i) / cap;
@@ -258,15 +261,19 @@ bool IsRound(PrimitiveType t) {
     return t == PrimitiveType::Sphere || t == PrimitiveType::Capsule || t == PrimitiveType::Cylinder || t == PrimitiveType::Cone;
 }
 
-std::shared_ptr<Mesh> Make(PrimitiveType type, bool low) {
+// Levels of detail of the round primitives; the other shapes have one.
+enum class Detail { Full, Low, Coarse };
+
+std::shared_ptr<Mesh> Make(PrimitiveType type, Detail d) {
+    const bool full = d == Detail::Full, low = d == Detail::Low;
     switch (type) {
         case PrimitiveType::Box: return Mesh::Box();
-        case PrimitiveType::Sphere: return low ? Mesh::Sphere(0.5f, 8, 5) : Mesh::Sphere(0.5f, 14, 9);
-        case PrimitiveType::Capsule: return Mesh::Capsule(0.5f, 2.f, low ? 8 : 12);
-        case PrimitiveType::Cylinder: return Mesh::Cylinder(0.5f, 2.f, low ? 8 : 14);
+        case PrimitiveType::Sphere: return full ? Mesh::Sphere(0.5f, 14, 9) : low ? Mesh::Sphere(0.5f, 8, 5) : Mesh::Sphere(0.5f, 6, 4);
+        case PrimitiveType::Capsule: return full ? Mesh::Capsule(0.5f, 2.f, 12) : low ? Mesh::Capsule(0.5f, 2.f, 8, 3) : Mesh::Capsule(0.5f, 2.f, 6, 2);
+        case PrimitiveType::Cylinder: return Mesh::Cylinder(0.5f, 2.f, full ? 14 : low ? 8 : 6);
         case PrimitiveType::Plane: return Mesh::Plane();
         case PrimitiveType::Quad: return Mesh::Quad();
-        case PrimitiveType::Cone: return low ? Mesh::Cone(0.5f, 1.f, 7) : Mesh::Cone();
+        case PrimitiveType::Cone: return full ? Mesh::Cone() : Mesh::Cone(0.5f, 1.f, low ? 7 : 5);
         case PrimitiveType::Tree: return Mesh::Tree();
         case PrimitiveType::Rock: return Mesh::Rock();
         case PrimitiveType::Flag: return Mesh::Flag();
@@ -275,24 +282,36 @@ std::shared_ptr<Mesh> Make(PrimitiveType type, bool low) {
     return Mesh::Box();
 }
 
-// One shared mesh per primitive and level of detail; a round shape's full
-// mesh casts its shadow with the coarse one.
-std::shared_ptr<Mesh> Cached(PrimitiveType type, bool low) {
-    static std::mutex mutex;
-    static std::map<std::pair<PrimitiveType, bool>, std::shared_ptr<Mesh>> cache;
-    std::lock_guard lock(mutex);
-    auto& slot = cache[{type, low && IsRound(type)}];
+// One shared mesh per primitive and level of detail. A round shape steps
+// down a level where it is small on screen, and casts its shadow with the
+// next coarser level (the shadow map's texels hide the facets).
+std::map<std::pair<PrimitiveType, Detail>, std::shared_ptr<Mesh>>& Cache() {
+    static std::map<std::pair<PrimitiveType, Detail>, std::shared_ptr<Mesh>> cache;
+    return cache;
+}
+
+std::shared_ptr<Mesh> CachedLocked(PrimitiveType type, Detail d) {
+    if (!IsRound(type)) d = Detail::Full;
+    auto& slot = Cache()[{type, d}];
     if (slot) return slot;
-    slot = Make(type, low);
-    if (!low && IsRound(type)) {
-        auto& coarse = cache[{type, true}];
-        if (!coarse) coarse = Make(type, true);
-        slot->shadowProxy = coarse;
+    slot = Make(type, d);
+    if (IsRound(type) && d != Detail::Coarse) {
+        auto coarser = CachedLocked(type, d == Detail::Full ? Detail::Low : Detail::Coarse);
+        slot->shadowProxy = coarser;
+        slot->distant = coarser;
     }
     return slot;
 }
+
+std::shared_ptr<Mesh> Cached(PrimitiveType type, Detail d) {
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
+    return CachedLocked(type, d);
+}
 }  // namespace
 
-std::shared_ptr<Mesh> Mesh::LowPoly(PrimitiveType type) { return Cached(type, true); }
+std::shared_ptr<Mesh> Mesh::Coarse(PrimitiveType type) { return Cached(type, Detail::Coarse); }
 
-std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) { return Cached(type, false); }
+std::shared_ptr<Mesh> Mesh::LowPoly(PrimitiveType type) { return Cached(type, Detail::Low); }
+
+std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) { return Cached(type, Detail::Full); }

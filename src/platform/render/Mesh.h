@@ -29,6 +29,9 @@ public:
     std::vector<std::uint32_t> indices;
     // A coarser mesh of the same shape drawn into the shadow map instead, or null.
     std::shared_ptr<Mesh> shadowProxy;
+    // A coarser mesh of the same shape drawn instead where this one covers
+    // only a few pixels (it may have its own, coarser still), or null.
+    std::shared_ptr<Mesh> distant;
 
     // Call after editing vertices or indices.
     void MarkChanged();
@@ -43,10 +46,13 @@ public:
     static std::shared_ptr<Mesh> Primitive(PrimitiveType type);
     // The same shapes with fewer facets, for small parts assembled into props.
     static std::shared_ptr<Mesh> LowPoly(PrimitiveType type);
+    // The fewest facets that still read as the shape: parts a few pixels across.
+    static std::shared_ptr<Mesh> Coarse(PrimitiveType type);
 
     static std::shared_ptr<Mesh> Box(const Vector3& size = {1, 1, 1}, const Color& color = {});
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int slices = 16, int stacks = 10);
-    static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.f, int slices = 14);
+    // capRings: rings of each end's half sphere.
+    static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.f, int slices = 14, int capRings = 4);
     static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.f, int slices = 16);
     static std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1.f, int slices = 16);
     static std::shared_ptr<Mesh> Plane(float size = 10.f);

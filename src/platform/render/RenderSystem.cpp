@@ -211,6 +211,7 @@ void RenderSystem::DrawCamera(Camera& camera) {
     } else {
         pass.light.ground = pass.light.ambient;
     }
+    m_builder->lodPixels = m_look.lodPixels;
     m_builder->Build(camera, m_renderers, m_stats);
     if (light && light->shadows && m_look.shadows && m_look.tone) {
         // Still fresh: the same camera, barely moved, within the interval.

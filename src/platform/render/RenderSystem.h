@@ -84,6 +84,9 @@ public:
         // The shadow map is redrawn every this many frames of a camera (units
         // move a few centimetres a frame, so a map a frame old still fits).
         int shadowInterval = 2;
+        // Round shapes whose bounds cover a smaller radius on screen (pixels)
+        // draw with fewer facets (see Mesh::distant); 0: always in full.
+        float lodPixels = 20.f;
         static Look High() { return {}; }
         static Look Low() {
             Look l;
@@ -96,6 +99,7 @@ public:
         static Look Plain() {
             Look l;
             l.shadows = l.softShadows = l.rim = l.haze = l.sky = l.tone = false;
+            l.lodPixels = 0.f;
             return l;
         }
     };

@@ -39,6 +39,8 @@ void FrameBuilder::Build(const Camera& camera, const std::vector<Renderer*>& ren
     m_camRot = camera.viewRotation();
     m_camForward = m_camRot * Vector3(0, 0, 1);
     m_mask = camera.cullingMask;
+    m_pixelsPerUnit = static_cast<float>(camera.pixelHeight()) * 0.5f /
+                      std::tan(camera.effectiveFieldOfView() * 0.5f * Mathf::Deg2Rad);
 
     std::vector<const LineRenderer*> lines;
     std::vector<const TrailRenderer*> trails;
@@ -94,20 +96,30 @@ bool FrameBuilder::Visible(const Vector3& c, float radius) const {
 }
 
 void FrameBuilder::AddMesh(MeshRenderer& r, RenderSystem::FrameStats& stats) {
-    Mesh* mesh = r.mesh();
+    const Mesh* mesh = r.mesh();
     if (!mesh || mesh->indices.empty()) return;
     const Matrix4x4& m = r.transform().localToWorldMatrix();
     const Vector3 center = Vector3(m * Vector4(mesh->boundsCenter(), 1.f));
     const float scale = std::sqrt(std::max({glm::dot(Vector3(m[0]), Vector3(m[0])), glm::dot(Vector3(m[1]), Vector3(m[1])),
                                             glm::dot(Vector3(m[2]), Vector3(m[2]))}));
-    if (!Visible(center, mesh->boundsRadius() * scale)) {
+    const float radius = mesh->boundsRadius() * scale;
+    if (!Visible(center, radius)) {
         ++stats.culled;
         return;
+    }
+    const std::shared_ptr<Mesh>* lod = nullptr;  // the coarser mesh drawn instead, if any
+    if (lodPixels > 0.f && mesh->distant) {
+        const float depth = std::max(glm::dot(center - m_camPos, m_camForward), 1e-3f);
+        const float px = radius * m_pixelsPerUnit / depth;
+        for (float limit = lodPixels; mesh->distant && px < limit; limit *= 0.5f) {
+            lod = &mesh->distant;
+            mesh = lod->get();
+        }
     }
     const Material& mat = *r.sharedMaterial();
     const InstanceData inst{m, mat.color};
     if (mat.transparent) {
-        m_transparent.push_back({glm::dot(center - m_camPos, m_camForward), r.sharedMesh(), mat.lit, inst});
+        m_transparent.push_back({glm::dot(center - m_camPos, m_camForward), lod ? *lod : r.sharedMesh(), mat.lit, inst});
         return;
     }
     const std::uint64_t key = OpaqueKey(*mesh, mat.lit, r.castShadows);
@@ -115,7 +127,7 @@ void FrameBuilder::AddMesh(MeshRenderer& r, RenderSystem::FrameStats& stats) {
     size_t idx;
     if (it == m_opaqueIndex.end()) {
         idx = m_opaque.size();
-        m_opaque.push_back({r.sharedMesh(), mat.lit, r.castShadows, {}});
+        m_opaque.push_back({lod ? *lod : r.sharedMesh(), mat.lit, r.castShadows, {}});
         m_opaqueIndex.emplace(key, idx);
     } else {
         idx = it->second;

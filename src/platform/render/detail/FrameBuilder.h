@@ -25,6 +25,9 @@ struct FrameBuilder {
     const FontAtlas* font = nullptr;
     TextureId fontTexture = 0;
     TextureId particleTexture = 0;
+    // A mesh whose bounds cover a smaller radius on screen (pixels) draws its
+    // distant mesh instead; each further step down at half the radius. 0: off.
+    float lodPixels = 0.f;
 
     void Build(const Camera& camera, const std::vector<Renderer*>& renderers, RenderSystem::FrameStats& stats);
 
@@ -61,6 +64,7 @@ private:
     Vector4 m_planes[6];
     Vector3 m_camPos{0.f};
     Vector3 m_camForward{0, 0, 1};
+    float m_pixelsPerUnit = 0.f;  // screen pixels of one unit at unit depth
     Quaternion m_camRot{1, 0, 0, 0};
     std::uint32_t m_mask = ~0u;
     std::vector<Opaque> m_opaque;

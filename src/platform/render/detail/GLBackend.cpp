@@ -29,17 +29,14 @@ layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec4 vColor;
-out vec3 vWorld;
-// World position; the normal, colour and world position go out as well.
+// World position; the normal and colour go out as well.
 vec4 Instance() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     // Inverse-transpose of rotation * scale without an inverse per vertex.
     vec3 s2 = vec3(dot(iM0.xyz, iM0.xyz), dot(iM1.xyz, iM1.xyz), dot(iM2.xyz, iM2.xyz));
     vNormal = mat3(m) * (aNormal / max(s2, vec3(1e-8)));
     vColor = aColor * iColor;
-    vec4 w = m * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    return w;
+    return m * vec4(aPos, 1.0);
 }
 )";
 
@@ -49,23 +46,28 @@ void main() { gl_Position = uViewProj * Instance(); }
 
 // The look's vertex stage: the light that varies slowly over a surface
 // (hemisphere ambient, rim, haze) is worked out per vertex; the key light and
-// its shadow per pixel.
+// its shadow per pixel, at a place in the shadow map found per vertex.
 const char* kLookMeshVS = R"(
 uniform vec3 uAmbient;
 uniform vec3 uGround;
 uniform vec3 uRim;
 uniform vec4 uHaze;
 uniform vec3 uCamPos;
+uniform mat4 uShadowVP;
+uniform vec2 uShadowBias;  // x: normal offset (world), y: depth bias
 out vec3 vAmbient;  // linear light from sky, ground and rim
 out float vHaze;
+out vec3 vShadowPos;  // in the shadow map (uv, depth): the light's projection is affine
 void main() {
     vec4 w = Instance();
     vec3 n = normalize(vNormal);
+    vShadowPos = (uShadowVP * vec4(w.xyz + n * uShadowBias.x, 1.0)).xyz * 0.5 + 0.5;
     vec3 toCam = uCamPos - w.xyz;
     float dist = length(toCam);
     float facing = max(dot(n, toCam / max(dist, 1e-4)), 0.0);
     // On upright surfaces only: outlines figures, leaves the ground alone.
-    float rim = pow(1.0 - facing, 3.0) * (1.0 - 0.9 * abs(n.y));
+    float edge = 1.0 - facing;
+    float rim = edge * edge * edge * (1.0 - 0.9 * abs(n.y));
     vAmbient = mix(uGround, uAmbient, n.y * 0.5 + 0.5) + uRim * rim;
     vHaze = 1.0 - exp(-dist * uHaze.a);
     gl_Position = uViewProj * w;
@@ -77,7 +79,6 @@ void main() {
 const char* kPlainMeshFS = R"(
 in vec3 vNormal;
 in vec4 vColor;
-in vec3 vWorld;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -94,18 +95,18 @@ void main() {
 
 // The look: colours to linear, hemisphere ambient, the key light through a
 // soft shadow map, a rim on silhouettes, haze with distance, a tone curve
-// that keeps everything below 0.8 as it is and rolls off above, back to sRGB.
+// that keeps everything below 0.8 as it is and rolls off above (toward 1,
+// with slope 1 at 0.8), back to sRGB.
 const char* kLookMeshFS = R"(
 in vec3 vNormal;
 in vec4 vColor;
-in vec3 vWorld;
 in vec3 vAmbient;
 in float vHaze;
+in vec3 vShadowPos;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec4 uHaze;        // rgb: horizon colour (linear), a: density per unit
 uniform float uLit;
-uniform mat4 uShadowVP;
 uniform vec4 uShadow;      // x: on, y: texel (uv), z: strength, w: soft
 uniform vec2 uShadowBias;  // x: normal offset (world), y: depth bias
 uniform sampler2DShadow uShadowMap;
@@ -114,13 +115,12 @@ out vec4 fragColor;
 // Gamma 2 for the round trip: within a few percent of sRGB and far cheaper
 // than pow() on a software rasteriser.
 vec3 Tone(vec3 x) {
-    vec3 shoulder = 0.8 + 0.2 * (1.0 - exp(-(x - 0.8) * 5.0));
-    return mix(x, shoulder, step(0.8, x));
+    vec3 over = max(x - 0.8, 0.0) * 5.0;
+    return min(x, 0.8 + 0.2 * over / (1.0 + over));
 }
-float Shadow(vec3 n) {
+float Shadow() {
     if (uShadow.x < 0.5) return 1.0;
-    vec4 p = uShadowVP * vec4(vWorld + n * uShadowBias.x, 1.0);
-    vec3 c = p.xyz / p.w * 0.5 + 0.5;
+    vec3 c = vShadowPos;
     if (c.x <= 0.0 || c.y <= 0.0 || c.x >= 1.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
     float z = c.z - uShadowBias.y;
     float t = uShadow.y;
@@ -145,7 +145,7 @@ void main() {
     vec3 albedo = vColor.rgb * vColor.rgb;
     vec3 n = normalize(vNormal);
     float ndl = max(dot(n, -uLightDir), 0.0);
-    float sh = ndl > 0.0 ? Shadow(n) : 1.0;
+    float sh = ndl > 0.0 ? Shadow() : 1.0;
     vec3 rgb = albedo * (vAmbient + uLightColor * (ndl * sh));
     rgb = mix(rgb, uHaze.rgb, vHaze);
     fragColor = vec4(sqrt(Tone(max(rgb, vec3(0.0)))), vColor.a);
@@ -412,6 +412,7 @@ public:
 
     void BeginPass(const CameraPass& pass) override {
         m_pass = pass;
+        m_skyPending = false;
         GLuint fbo = 0;
         if (pass.target) {
             auto it = m_textures.find(pass.target);
@@ -425,7 +426,8 @@ public:
         if (pass.clear == CameraClearFlags::SolidColor) {
             glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            if (pass.light.sky && m_skyProg) DrawSky(pass);
+            // After the opaque surfaces: only the pixels they leave get the gradient.
+            m_skyPending = pass.light.sky && m_skyProg;
         } else if (pass.clear == CameraClearFlags::Depth) {
             glClear(GL_DEPTH_BUFFER_BIT);
         }
@@ -433,14 +435,19 @@ public:
         glDepthFunc(GL_LEQUAL);
     }
 
-    void DrawSky(const CameraPass& pass) {
-        glDisable(GL_DEPTH_TEST);
+    // At the far plane behind everything drawn so far; the caller's program
+    // and vertex array are set again by its next draw.
+    void DrawSkyIfPending() {
+        if (!m_skyPending) return;
+        m_skyPending = false;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
         glUseProgram(m_skyProg);
-        glUniformMatrix4fv(m_uSkyInv, 1, GL_FALSE, glm::value_ptr(pass.inverseViewProj));
-        glUniform3f(m_uSkyBg, pass.background.r, pass.background.g, pass.background.b);
+        glUniformMatrix4fv(m_uSkyInv, 1, GL_FALSE, glm::value_ptr(m_pass.inverseViewProj));
+        glUniform3f(m_uSkyBg, m_pass.background.r, m_pass.background.g, m_pass.background.b);
         glBindVertexArray(m_skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glBindVertexArray(0);
@@ -463,8 +470,12 @@ public:
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
-        // Both faces: thin pieces (cloth, shields, planks) cast from either side.
-        glDisable(GL_CULL_FACE);
+        // The far faces only: half the triangles to fill, and the depth kept
+        // is behind the lit surface, so it does not shadow itself. Every
+        // caster is closed (thin pieces are boxes), so none goes missing.
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        glCullFace(GL_FRONT);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.f);
         glUseProgram(m_shadowProg);
@@ -485,6 +496,7 @@ public:
     }
 
     void EndPass() override {
+        DrawSkyIfPending();
         glDisable(GL_SCISSOR_TEST);
         glBindVertexArray(0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -540,6 +552,11 @@ public:
             if (b.transparent != blending) {
                 blending = b.transparent;
                 if (blending) {
+                    if (m_skyPending) {
+                        DrawSkyIfPending();
+                        glUseProgram(p.prog);
+                        glEnable(GL_CULL_FACE);
+                    }
                     glEnable(GL_BLEND);
                     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                     glDepthMask(GL_FALSE);
@@ -556,11 +573,13 @@ public:
         }
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
+        DrawSkyIfPending();
         glDisable(GL_CULL_FACE);
     }
 
     void DrawDynamic(const std::vector<DynVertex>& vertices, const std::vector<DynBatch>& batches,
                      RenderSystem::FrameStats& stats) override {
+        DrawSkyIfPending();
         if (vertices.empty() || batches.empty()) return;
         glUseProgram(m_dynProg);
         glUniformMatrix4fv(m_uDynViewProj, 1, GL_FALSE, glm::value_ptr(m_pass.viewProj));
@@ -872,6 +891,7 @@ private:
     int m_shadowSize = 0;
     ShadowPass m_shadow;
     bool m_shadowReady = false;
+    bool m_skyPending = false;
     const std::vector<InstanceData>* m_instancesUploaded = nullptr;
     GLint m_uDynViewProj = -1, m_uDynFlip = -1, m_uOverlayScreen = -1, m_uOverlayFlip = -1;
     GLuint m_instanceVbo = 0;
