@@ -242,4 +242,37 @@ void Dress(GameObject& piece, const ShapeDef& s, bool broken) {
     look.AddComponent<MeshRenderer>(ModelParts::MaterialFor(Color(1, 1, 1, 1)));
 }
 
+void DressPlatform(GameObject& platform, const WallDef& wall) {
+    constexpr float kInset = 0.05f;
+    const ShapeDef& p = wall.platform;
+    if (p.shape != "box") return;
+    const Vector3 h = p.size * 0.5f;
+    for (const PieceDef& piece : wall.pieces) {
+        const ShapeDef& s = piece.shape;
+        const Vector3 sh = s.size * 0.5f;
+        const float dx = std::fabs(p.position.x - s.position.x), dz = std::fabs(p.position.z - s.position.z);
+        const float top = p.position.y + h.y;
+        if (top > s.position.y + sh.y + 0.01f || top < s.position.y - sh.y) continue;
+        // The room inside the piece around the platform's centre, along x and z.
+        float roomX = sh.x - dx, roomZ = sh.z - dz;
+        if (s.shape == "cylinder") {
+            const float r = sh.x, x = std::min(h.x + dx, r - kInset);
+            roomX = x - dx;
+            roomZ = std::sqrt(std::max(0.f, r * r - x * x)) - dz;
+        } else if (s.shape != "box") {
+            continue;
+        }
+        if (roomX <= kInset || roomZ <= kInset) continue;
+        Transform* mesh = nullptr;
+        for (Transform* c : platform.transform().children())
+            if (c->gameObject().name == "Mesh") mesh = c;
+        if (!mesh) return;
+        const float bottom = std::max(p.position.y - h.y, s.position.y - sh.y);
+        const float y = std::min(top, s.position.y + sh.y) - kInset;
+        mesh->SetLocalScale({2.f * std::min(h.x, roomX - kInset), std::max(0.01f, y - bottom), 2.f * std::min(h.z, roomZ - kInset)});
+        mesh->SetLocalPosition({0.f, (y + bottom) * 0.5f - p.position.y, 0.f});
+        return;
+    }
+}
+
 }  // namespace WallLook

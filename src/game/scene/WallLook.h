@@ -10,4 +10,9 @@ class GameObject;
 // the authored shape (and whatever solid the combat code gives it) stays.
 namespace WallLook {
 void Dress(GameObject& piece, const ShapeDef& shape, bool broken);
+// The troop's platform of a wall. Lying inside a piece, at most level with its
+// top, that piece's masonry is the floor under the troop's feet: the platform's
+// box is drawn a little inside the piece, so no plank pokes out of a round
+// tower's sides or flickers on a wall's face. Its collider stays as authored.
+void DressPlatform(GameObject& platform, const WallDef& wall);
 }

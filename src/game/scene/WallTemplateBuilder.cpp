@@ -56,6 +56,7 @@ WallView& WallTemplateBuilder::BuildWall(const WallDef& wallDef, GameObject& roo
     if (withTroop) {
         wall.ground = Ref<GameObject>(&ModelParts::AddShape(root.transform(), def->platform, Layers::Wall));
         wall.ground->AddComponent<BoxCollider>().SetSize(def->platform.size);
+        WallLook::DressPlatform(*wall.ground, *def);
     }
 
     auto& fx = root.AddComponent<WallBreakWatcher>();

@@ -119,9 +119,10 @@ TEST(Look, PaletteReadsOnEveryGround) {
     EXPECT_GE(Palette::Contrast(Palette::kTextLight, Palette::kNeutral), 4.5f);
 }
 
-// Every authored level's walls lie inside the battle view at the reference
-// shape and on the two tall phones, with the army's rear (which the camera
-// follows) in the back half of the drawing area.
+// Every authored level's walls, foot and top, lie inside the battle view at
+// the reference shape and on the two tall phones, wherever in the drawing
+// area (z from -45 to -11) the army's rear stands: the camera follows it, so
+// an army drawn along the front line brings the camera nearest.
 TEST(Look, WallsOfEveryLevelFitTheBattleViewOnEveryScreen) {
     LookEnv env(nullptr);
     ASSERT_TRUE(env.indexOk);
@@ -141,17 +142,18 @@ TEST(Look, WallsOfEveryLevelFitTheBattleViewOnEveryScreen) {
         for (const std::string& key : env.index.levels) {
             const LevelDef* level = env.Def<LevelDef>(key, "level");
             ASSERT_NE(level, nullptr) << key;
-            for (float rear : {-45.f, -38.f}) {
+            for (float rear : {-45.f, -28.f, -11.f}) {
                 pivot.transform().SetPosition({0, 0, rear});
                 for (const WallMarkerDef& m : level->walls) {
                     const WallDef* wd = walls[static_cast<size_t>(m.type) - 1];
                     const Quaternion rot = Quat::Euler(m.rotation);
-                    for (float side : {-1.f, 1.f}) {
-                        const Vector3 end = levelRoot + m.position + rot * Vector3(side * 0.5f * wd->width * m.scale.x, 0, 0);
-                        const Vector3 s = cam.WorldToScreenPoint(end);
-                        EXPECT_TRUE(s.x >= 0.f && s.x <= static_cast<float>(w) && s.y >= 0.f && s.y <= static_cast<float>(h))
-                            << key << " at " << w << "x" << h << ", rear " << rear << ": wall end at x " << s.x;
-                    }
+                    for (float side : {-1.f, 1.f})
+                        for (float up : {0.f, wd->height * m.scale.y}) {
+                            const Vector3 end = levelRoot + m.position + rot * Vector3(side * 0.5f * wd->width * m.scale.x, up, 0);
+                            const Vector3 s = cam.WorldToScreenPoint(end);
+                            EXPECT_TRUE(s.x >= 0.f && s.x <= static_cast<float>(w) && s.y >= 0.f && s.y <= static_cast<float>(h))
+                                << key << " at " << w << "x" << h << ", rear " << rear << ": wall end at (" << s.x << ", " << s.y << ")";
+                        }
                 }
             }
         }

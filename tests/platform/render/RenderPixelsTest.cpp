@@ -189,6 +189,29 @@ TEST(RenderPixels, IdenticalMeshesShareOneDrawCall) {
     EXPECT_EQ(s.drawCalls, 2);
 }
 
+// A round shape a few pixels across draws with fewer facets and still
+// covers its place; up close, or with the level of detail off, in full.
+TEST(RenderPixels, SmallRoundShapesDrawWithFewerFacets) {
+    REQUIRE_GL();
+    RenderEnv env(SharedTestWindow());
+    Camera& cam = env.AddCamera({0, 0, -10}, {0, 0, 0}, kBlue);
+    GameObject& ball = env.AddShape(PrimitiveType::Sphere, {0, 0, 0}, kRed, false, Vector3(4.f));
+    const auto full = static_cast<long>(Mesh::Primitive(PrimitiveType::Sphere)->triangleCount());
+    env.Frame();
+    EXPECT_EQ(env.render->lastFrameStats().triangles, full);
+    ball.transform().SetPosition({0, 0, 150});
+    env.Frame();
+    const long far = env.render->lastFrameStats().triangles;
+    EXPECT_GT(far, 0);
+    EXPECT_LT(far, full / 2);
+    EXPECT_TRUE(Near(PixelAt(env.render->ReadPixels(), cam.WorldToScreenPoint({0, 0, 150})), kRed));
+    RenderSystem::Look look = env.render->look();
+    look.lodPixels = 0.f;
+    env.render->SetLook(look);
+    env.Frame();
+    EXPECT_EQ(env.render->lastFrameStats().triangles, full);
+}
+
 TEST(RenderPixels, LitSurfacesFollowTheLight) {
     REQUIRE_GL();
     RenderEnv env(SharedTestWindow());
