@@ -3,8 +3,12 @@
 // the frames timed once the fronts have met (from 2 s of game time on), with
 // bodies awake, agents walking and blows landing. Simulation only: nothing is
 // drawn (the render cost is bench_game's and bench_render's); sound and the
-// interface's own frame are left out too. Also: how many game seconds a
-// headless 30 v 30 battle plays per wall second (the simulator's speed).
+// interface's own frame are left out too. For 120 v 120: each system's share
+// of the frames (the profile's clock reads add a little to every figure of
+// that run), and the same battle again without the level of detail (every
+// body fully simulated: no resting, sleeping or freezing). Also: how many
+// game seconds a headless 30 v 30 battle plays per wall second (the
+// simulator's speed).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -29,6 +33,17 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/ragdoll/Puppet.h"
+#include "game/combat/ActiveRagdollView.h"
+#include "game/combat/PlayerPuppetBehaviour.h"
+#include "game/combat/StandStability.h"
+#include "game/scene/ActiveRagdollAnimationTarget.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/core/FrameProfiler.h"
+#include "platform/nav/NavMeshSystem.h"
+#include "platform/ragdoll/CenterOfMassTracker.h"
+#include "platform/ragdoll/PuppetSystem.h"
 #include "platform/store/PersistentStore.h"
 
 namespace {
@@ -40,7 +55,9 @@ struct Battle {
     GameSystems systems;
     int perSide = 0;
 
-    explicit Battle(int n) : perSide(n) {
+    bool levelOfDetail = true;
+
+    explicit Battle(int n, bool lod = true) : perSide(n), levelOfDetail(lod) {
         Time::Reset();
         Random::InitState(11);
         Prefs::Bind(&store);
@@ -93,6 +110,10 @@ struct Battle {
             PlayerView* pv = o ? o->GetComponent<PlayerView>() : nullptr;
             if (!pv) continue;
             pv->self = self;
+            if (!levelOfDetail) {
+                if (Puppet* p = pv->puppetMaster.get()) p->canSleep = false;
+                if (Brenmoor::ActiveRagdollView* r = pv->activeRagdoll.get()) r->canRest = false;
+            }
             (self ? pc.selfPlayers : pc.opponentPlayerViews).emplace_back(pv);
         }
     }
@@ -102,9 +123,68 @@ struct Battle {
             if (p->gameObject().activeInHierarchy() && !p->isDead) ++n;
         return n;
     }
-    FrameTimes Contact(int frames) {
+    FrameTimes Contact(int frames, FrameProfiler* profile = nullptr) {
         for (int i = 0; i < 120; ++i) engine->Frame(kStep);  // the fronts meet
-        return TimeFrames(frames, [&] { engine->Frame(kStep); });
+        engine->SetProfiler(profile);
+        FrameTimes t = TimeFrames(frames, [&] { engine->Frame(kStep); });
+        engine->SetProfiler(nullptr);
+        return t;
+    }
+    // How many bodies the simulation steps, and what state the units' bodies are in.
+    void PrintBodies(const std::string& name) const {
+        const PhysicsWorld::Stats& ps = engine->GetSystem<PhysicsWorld>()->stats();
+        PrintFigure(name + ": rigid bodies", ps.bodies, "");
+        PrintFigure(name + ": awake dynamic bodies", ps.awakeBodies, "");
+        PrintFigure(name + ": kinematic bodies", ps.kinematicBodies, "");
+        PrintFigure(name + ": joints", ps.joints, "");
+        int awake = 0, asleep = 0, deadAwake = 0, frozen = 0;
+        for (Puppet* p : engine->scene().FindObjectsOfType<Puppet>()) {
+            if (p->isFrozen()) ++frozen;
+            else if (!p->isAwake()) ++asleep;
+            else ++(p->state() == PuppetState::Dead ? deadAwake : awake);
+        }
+        std::printf("  puppet rigs: %d awake, %d asleep on their animation, %d dead and moving, %d dead and frozen\n",
+                    awake, asleep, deadAwake, frozen);
+        awake = asleep = deadAwake = frozen = 0;
+        for (Brenmoor::ActiveRagdollView* r : engine->scene().FindObjectsOfType<Brenmoor::ActiveRagdollView>()) {
+            if (r->isFrozen()) ++frozen;
+            else if (r->isResting()) ++asleep;
+            else ++(r->isDead ? deadAwake : awake);
+        }
+        std::printf("  joint rigs: %d awake, %d resting on their animation, %d dead and moving, %d dead and frozen\n",
+                    awake, asleep, deadAwake, frozen);
+    }
+    // Each system's share of the measured frames.
+    void PrintShares(const std::string& name, const FrameProfiler& p, const FrameTimes& t) const {
+        double frames = 0.0;
+        for (double ms : t.ms) frames += ms / 1000.0;
+        auto system = [&](const EngineSystem* s) {
+            const auto it = p.systems.find(s);
+            return it == p.systems.end() ? 0.0 : it->second;
+        };
+        auto types = [&](std::initializer_list<std::type_index> ts) {
+            double sum = 0.0;
+            for (const std::type_index& ti : ts)
+                if (const auto it = p.components.find(ti); it != p.components.end()) sum += it->second;
+            return sum;
+        };
+        const double physics = system(engine->GetSystem<PhysicsWorld>());
+        const double puppets = system(engine->GetSystem<PuppetSystem>()) +
+                               types({typeid(Puppet), typeid(PlayerPuppetBehaviour), typeid(CenterOfMassTracker)});
+        const double joints = types({typeid(Brenmoor::ActiveRagdollView), typeid(StandStability),
+                                     typeid(ActiveRagdollAnimationTarget)});
+        const double nav = system(engine->GetSystem<NavMeshSystem>());
+        const double anim = system(engine->GetSystem<AnimationSystem>());
+        const double rest = frames - physics - puppets - joints - nav - anim;
+        auto share = [&](const char* what, double seconds) {
+            PrintFigure(name + " share: " + what, 100.0 * seconds / frames, "%");
+        };
+        share("physics step and contact callbacks", physics);
+        share("puppet rigs", puppets);
+        share("joint rigs", joints);
+        share("navigation and crowd", nav);
+        share("animation", anim);
+        share("game code, tweens and the rest", rest);
     }
 };
 
@@ -129,13 +209,25 @@ int main(int argc, char** argv) {
     } sizes[] = {{20, NAN}, {40, 3.0}, {120, 8.0}};
     for (const auto& sz : sizes) {
         Battle b(sz.n);
-        const int before = b.Alive();
-        const FrameTimes t = b.Contact(300);
         const std::string name = std::to_string(sz.n) + " v " + std::to_string(sz.n) + " battle frame";
+        const int before = b.Alive();
+        FrameProfiler profile;
+        const FrameTimes t = b.Contact(300, sz.n == 120 ? &profile : nullptr);
         PrintFigure(name + " median", t.median(), "ms", sz.medianTarget);
         PrintFigure(name + " p99", t.p99(), "ms", 16.0);
         PrintFigure(name + ": units alive at 2 s", before, "");
         PrintFigure(name + ": units alive after 7 s", b.Alive(), "");
+        b.PrintBodies(name);
+        if (sz.n == 120) b.PrintShares(name, profile, t);
+    }
+    {
+        // The same battle with every body kept fully simulated: what the level of detail saves.
+        Battle b(120, false);
+        const FrameTimes t = b.Contact(300);
+        const std::string name = "120 v 120 battle frame without level of detail";
+        PrintFigure(name + " median", t.median(), "ms");
+        PrintFigure(name + " p99", t.p99(), "ms");
+        b.PrintBodies(name);
     }
     {
         Battle b(30);

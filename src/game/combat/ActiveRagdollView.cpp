@@ -57,9 +57,15 @@ void ActiveRagdollView::FollowBody() {
 }
 
 void ActiveRagdollView::FixedUpdate() {
-    if (m_static) return;
+    if (m_frozen) m_frozen = !AnyPartAwake();
+    if (m_static || m_frozen) return;
     FollowBody();
+    if (m_resting) {
+        if (restBlocked || !canRest) WakeUp();
+        return;
+    }
     const float step = Time::fixedDeltaTime();
+    if (isDead) CheckSettle(step);
     const float s = HipsSpeed();
     if (s > fallThreshold || fall) {
         if (!fall) {
@@ -87,7 +93,141 @@ void ActiveRagdollView::FixedUpdate() {
         SetHipsDrive(m_rise * m_rise);
         Balance(m_rise * m_rise);
         Turn(m_rise * m_rise);
+        CheckRest(step);
     }
+}
+
+// --- Level of detail -------------------------------------------------------------
+
+float ActiveRagdollView::Yaw() const {
+    const Vector3 f = Hips->rb->transform().rotation() * Vector3(0.f, 0.f, 1.f);
+    return std::atan2(f.x, f.z);
+}
+
+Quaternion ActiveRagdollView::Upright(float yaw) const {
+    return glm::angleAxis(yaw - m_restYaw, Vector3(0.f, 1.f, 0.f)) * m_restRotation;
+}
+
+void ActiveRagdollView::SetPartsKinematic(bool on) {
+    for (RagdollProperty& p : ragdollProperties)
+        if (Rigidbody* rb = p.rb.get()) rb->SetIsKinematic(on);
+}
+
+// Steady means upright, not tumbling, and every joint close to its animated
+// pose; the last of the gap closes over restBlendTime once at rest.
+void ActiveRagdollView::CheckRest(float step) {
+    Rigidbody* hips = Hips ? Hips->rb.get() : nullptr;
+    if (!canRest || restBlocked || !hips || hips->isKinematic() || m_rise < 1.f || !m_restYawSet) {
+        m_settle = 0.f;
+        return;
+    }
+    bool steady = glm::angle(glm::inverse(Upright(Yaw())) * hips->rotation()) <= restLean &&
+                  std::fabs(hips->velocity().y) <= restSpeedTolerance &&
+                  glm::length(hips->angularVelocity()) <= restTurnTolerance;
+    for (RagdollProperty& p : ragdollProperties) {
+        if (!steady) break;
+        ActiveRagdollAnimationTarget* t = p.animationTarget.get();
+        GameObject* limb = t ? t->targetLimb.get() : nullptr;
+        if (limb && glm::angle(glm::inverse(limb->transform().localRotation()) * t->transform().localRotation()) >
+                        restPoseTolerance)
+            steady = false;
+    }
+    m_settle = steady ? m_settle + step : 0.f;
+    if (m_settle >= restDelay) Rest();
+}
+
+void ActiveRagdollView::Rest() {
+    Rigidbody* hips = Hips->rb.get();
+    const Vector3 hv = hips->velocity();
+    m_restVelocity = Vector3(hv.x, 0.f, hv.z);
+    m_yaw = Yaw();
+    m_restHeightSet = false;
+    m_resting = true;
+    m_settle = 0.f;
+    m_hipsFrom = hips->transform().rotation();
+    m_restBlend = 0.f;
+    SetPartsKinematic(true);
+    for (RagdollProperty& p : ragdollProperties)
+        if (ActiveRagdollAnimationTarget* t = p.animationTarget.get()) t->BlendToStatic(restBlendTime);
+}
+
+// Dead: once every part has been slower than deadSettleSpeed for
+// deadSettleDelay, the body's parts are put to sleep where they lie. The
+// simulation wakes them when something moving touches them, with the push
+// of that contact.
+void ActiveRagdollView::CheckSettle(float step) {
+    if (!canRest) return;
+    bool still = true;
+    for (RagdollProperty& p : ragdollProperties)
+        if (Rigidbody* rb = p.rb.get(); rb && !rb->isKinematic() && glm::length(rb->velocity()) > deadSettleSpeed) {
+            still = false;
+            break;
+        }
+    m_settle = still ? m_settle + step : 0.f;
+    if (m_settle < deadSettleDelay) return;
+    m_settle = 0.f;
+    m_frozen = true;
+    for (RagdollProperty& p : ragdollProperties)
+        if (Rigidbody* rb = p.rb.get()) rb->Sleep();
+}
+
+bool ActiveRagdollView::AnyPartAwake() const {
+    for (const RagdollProperty& p : ragdollProperties)
+        if (const Rigidbody* rb = p.rb.get(); rb && !rb->isKinematic() && !rb->IsSleeping()) return true;
+    return false;
+}
+
+void ActiveRagdollView::WakeUp() {
+    if (m_frozen) {
+        m_frozen = false;
+        for (RagdollProperty& p : ragdollProperties)
+            if (Rigidbody* rb = p.rb.get()) rb->WakeUp();
+    }
+    if (!m_resting) return;
+    m_resting = false;
+    m_settle = 0.f;
+    for (RagdollProperty& p : ragdollProperties) {
+        if (ActiveRagdollAnimationTarget* t = p.animationTarget.get()) t->isStatic = false;
+        Rigidbody* rb = p.rb.get();
+        if (!rb) continue;
+        rb->SetIsKinematic(false);
+        // A walking body walks on.
+        rb->SetVelocity(m_restVelocity);
+        rb->SetAngularVelocity(Vector3(0.f));
+    }
+}
+
+void ActiveRagdollView::OnPartContact(float relativeSpeed, bool otherIsMovingBody, bool otherIsRagdoll) {
+    if (m_resting && otherIsMovingBody &&
+        relativeSpeed >= (otherIsRagdoll ? wakeSpeedFromRagdolls : wakeSpeed))
+        WakeUp();
+}
+
+Vector3 ActiveRagdollView::BodyVelocity() const {
+    if (m_resting) return m_restVelocity;
+    Rigidbody* rb = Hips ? Hips->rb.get() : nullptr;
+    return rb && !rb->isKinematic() ? rb->velocity() : Vector3(0.f);
+}
+
+void ActiveRagdollView::RestWalk(const Vector3& accel, float groundY, bool hasGround) {
+    if (!m_resting) return;
+    const float dt = Time::fixedDeltaTime();
+    m_restVelocity += Vector3(accel.x, 0.f, accel.z) * dt;
+    Transform& h = Hips->rb->transform();
+    Vector3 p = h.position() + m_restVelocity * dt;
+    if (hasGround) {
+        if (!m_restHeightSet) {
+            m_restHeight = p.y - groundY;
+            m_restHeightSet = true;
+        }
+        p.y += (groundY + m_restHeight - p.y) * Mathf::Clamp01(dt / 0.2f);
+    }
+    float err = m_wantYaw - m_yaw;
+    while (err > 3.14159265f) err -= 6.2831853f;
+    while (err < -3.14159265f) err += 6.2831853f;
+    m_yaw += std::clamp(err / turnSeconds, -kTurnSpeed, kTurnSpeed) * dt;
+    m_restBlend = restBlendTime > 0.f ? std::min(1.f, m_restBlend + dt / restBlendTime) : 1.f;
+    h.SetPositionAndRotation(p, glm::slerp(m_hipsFrom, Upright(m_yaw), m_restBlend));
 }
 
 // The joints alone cannot hold a standing body up against gravity: the hips
@@ -110,6 +250,7 @@ void ActiveRagdollView::Balance(float strength) {
 
 void ActiveRagdollView::Knock(const Vector3& direction, float force) {
     if (m_static) return;
+    WakeUp();
     if (!fall) {
         fall = true;
         getUpDt = 0.f;
@@ -159,6 +300,7 @@ void ActiveRagdollView::Turn(float strength) {
 }
 
 void ActiveRagdollView::Dead() {
+    WakeUp();
     isDead = true;
     JointDrive low;
     low.positionSpring = deadJointStrength;
@@ -176,9 +318,12 @@ void ActiveRagdollView::SetStatic(bool toTrue) {
     if (!toTrue && !m_restYawSet && Hips && Hips->rb) {
         const Vector3 f = Hips->rb->transform().rotation() * Vector3(0.f, 0.f, 1.f);
         m_restYaw = std::atan2(f.x, f.z);
+        m_restRotation = Hips->rb->transform().rotation();
         m_restYawSet = true;
     }
     m_static = toTrue;
+    m_resting = m_frozen = false;
+    m_settle = 0.f;
     for (RagdollProperty& p : ragdollProperties) {
         if (Rigidbody* rb = p.rb.get()) rb->SetIsKinematic(toTrue);
         if (ActiveRagdollAnimationTarget* t = p.animationTarget.get()) t->isStatic = toTrue;

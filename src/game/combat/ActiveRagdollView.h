@@ -53,6 +53,25 @@ public:
     float getUpDt = 0.f;
     bool isDead = false;
 
+    // Level of detail. A body that stands steady and unhit for restDelay
+    // rests: every part turns kinematic on the animated pose and the body
+    // walks and turns as one piece, costing no solver time, until a blow, a
+    // fall, a swing of its own (restBlocked), its death or a contact from a
+    // moving body wakes the full ragdoll. A dead body that has lain still for
+    // deadSettleDelay sleeps where it lies until something moving hits it.
+    bool canRest = true;
+    bool restBlocked = false;  // set by the unit while it must stay physical
+    float restDelay = 0.5f;
+    float restLean = 0.3f;            // radians of the hips from upright
+    float restPoseTolerance = 0.6f;   // radians of any joint from its animated pose
+    float restSpeedTolerance = 0.6f;  // m/s of the hips up or down
+    float restTurnTolerance = 2.f;    // radians per second of the hips
+    float restBlendTime = 0.2f;       // to the animated pose once at rest
+    float wakeSpeed = 2.f;            // relative speed of a contact that wakes it
+    float wakeSpeedFromRagdolls = 6.f;  // the same for the parts of another body
+    float deadSettleSpeed = 0.2f;
+    float deadSettleDelay = 0.6f;
+
     RagdollProperty* Hips = nullptr;
     RagdollProperty* Spine = nullptr;
     RagdollProperty* Head = nullptr;
@@ -73,6 +92,19 @@ public:
     // Speed of the hips' body.
     float HipsSpeed() const;
 
+    bool isResting() const { return m_resting; }
+    bool isFrozen() const { return m_frozen; }
+    // The full ragdoll again, from rest or frozen.
+    void WakeUp();
+    // A contact on one of the parts, from the parts' relay.
+    void OnPartContact(float relativeSpeed, bool otherIsMovingBody, bool otherIsRagdoll);
+    // Velocity of the resting body (of the hips while awake).
+    Vector3 BodyVelocity() const;
+    // One step of the resting body's walk: its velocity changed by accel
+    // (horizontal), its hips held at their height over groundY when known, and
+    // turned towards the wanted facing as the awake body turns.
+    void RestWalk(const Vector3& accel, float groundY, bool hasGround);
+
     void Awake() override;
     void FixedUpdate() override;
 
@@ -81,13 +113,30 @@ private:
     void FollowBody();
     void Balance(float strength);
     void Turn(float strength);
+    void CheckRest(float step);
+    void CheckSettle(float step);
+    void Rest();
+    void SetPartsKinematic(bool on);
+    bool AnyPartAwake() const;
+    float Yaw() const;
+    Quaternion Upright(float yaw) const;
     JointDrive m_hipsX, m_hipsYZ;
     float m_restYaw = 0.f;
+    Quaternion m_restRotation{1.f, 0.f, 0.f, 0.f};  // the hips' rotation at m_restYaw
     bool m_restYawSet = false;
     float m_wantYaw = 0.f;
     bool m_hasWantYaw = false;
     float m_rise = 1.f;  // strength share of the hips drives while getting up
     bool m_static = true;
+    bool m_resting = false;
+    bool m_frozen = false;
+    float m_settle = 0.f;
+    float m_yaw = 0.f;  // facing of the resting body
+    Vector3 m_restVelocity{0.f};
+    float m_restHeight = 0.f;  // of the resting hips over the ground
+    bool m_restHeightSet = false;
+    Quaternion m_hipsFrom{1.f, 0.f, 0.f, 0.f};  // the hips' rotation when they came to rest
+    float m_restBlend = 1.f;
 };
 
 }  // namespace Brenmoor

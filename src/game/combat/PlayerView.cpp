@@ -327,7 +327,11 @@ void PlayerView::MoveToAgentPosition() {
     }
     Brenmoor::ActiveRagdollView* r = activeRagdoll.get();
     Rigidbody* spine = SpineBody();
-    if (!r || !spine || r->fall || spine->isKinematic()) return;
+    if (!r || !spine || r->fall || (spine->isKinematic() && !r->isResting())) return;
+    // A swing's body blow needs the physical body, and so do the last steps
+    // to a wall point off the walkable surface (the stones stop it).
+    const bool toWall = self && engagedWallPoint && Players() && Players()->OnlyWallTroopsRemainning();
+    r->restBlocked = isHitting || toWall;
     Rigidbody* hips = HipsBody();
     Vector3 want(0.f), dir(0.f);
     float dist = 0.f;
@@ -345,7 +349,6 @@ void PlayerView::MoveToAgentPosition() {
         dir = Normalised(flat);
         // Slow down on the way in, so the body stops short of what it walks to.
         // A wall point is walked right up to (the blow must reach the stones).
-        const bool toWall = self && engagedWallPoint && Players() && Players()->OnlyWallTroopsRemainning();
         const Vector3 goal = a->destination();
         const float left = glm::length(Vector3(goal.x - from.x, 0.f, goal.z - from.z)) - (toWall ? 0.2f : kArrivalGap);
         if (dist >= 0.5f) want = dir * std::clamp(std::min(dist, left) / 0.4f, 0.f, movementSpeed);
@@ -354,15 +357,17 @@ void PlayerView::MoveToAgentPosition() {
     // The whole body is pulled towards walking speed (a standing unit towards
     // rest, so it stops where it swings): the same acceleration on every part,
     // measured at the hips, so the limbs keep their own swing.
-    const Rigidbody* ref = hips ? hips : spine;
-    const Vector3 v = ref->velocity();
+    const Vector3 v = hips ? r->BodyVelocity() : spine->velocity();
     Vector3 accel = (want - Vector3(v.x, 0.f, v.z)) / 0.15f;
     const float maxAccel = movementSpeed + 250.f;
     if (glm::length(accel) > maxAccel) accel = Normalised(accel) * maxAccel;
-    for (Brenmoor::RagdollProperty& p : r->ragdollProperties)
-        if (Rigidbody* rb = p.rb.get(); rb && !rb->isKinematic()) rb->AddForce(accel, ForceMode::Acceleration);
+    if (r->isResting())
+        r->RestWalk(accel, walking ? a->transform().position().y : 0.f, walking);
+    else
+        for (Brenmoor::RagdollProperty& p : r->ragdollProperties)
+            if (Rigidbody* rb = p.rb.get(); rb && !rb->isKinematic()) rb->AddForce(accel, ForceMode::Acceleration);
     if (Animator* an = anim.get()) {
-        const Vector3 hv = hips ? hips->velocity() : Vector3(0.f);
+        const Vector3 hv = hips ? r->BodyVelocity() : Vector3(0.f);
         an->SetBool(AnimHashs::WalkHash, glm::length(Vector3(hv.x, 0.f, hv.z)) > 0.5f);
     }
     if (dist > 0.05f && glm::length(want) > 0.3f) r->UpdateRotation(dir);
@@ -397,6 +402,7 @@ void PlayerView::ReduceLife(int value) {
 void PlayerView::Fall(const Vector3& direction, float force) {
     if (!Finite(direction) || !std::isfinite(force)) return;
     if (isNewSystem) {
+        if (Brenmoor::ActiveRagdollView* r = activeRagdoll.get()) r->WakeUp();
         FallWithForce(force);
         if (Brenmoor::ActiveRagdollView* r = activeRagdoll.get()) r->Knock(direction, force);
     } else if (PlayerPuppetBehaviour* b = playerPuppetBehaviour.get()) {

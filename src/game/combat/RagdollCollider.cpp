@@ -1,5 +1,6 @@
 #include "game/combat/RagdollCollider.h"
 
+#include "game/combat/ActiveRagdollView.h"
 #include "game/combat/PlayerView.h"
 #include "game/flow/Layers.h"
 #include "game/services/SoundManager.h"
@@ -7,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
 
 void RagdollCollider::Awake() {
     if (!playerView) playerView = GetComponentInParent<PlayerView>();
@@ -15,6 +17,11 @@ void RagdollCollider::Awake() {
 void RagdollCollider::OnCollisionEnter(Collision& collision) {
     PlayerView* me = playerView.get();
     GameObject* go = collision.gameObject;
+    if (Brenmoor::ActiveRagdollView* r = me ? me->activeRagdoll.get() : nullptr) {
+        const bool moving = collision.rigidbody && !collision.rigidbody->isKinematic();
+        const bool ragdoll = moving && collision.collider && collision.collider->gameObject().layer() == Layers::Ragdoll;
+        r->OnPartContact(glm::length(collision.relativeVelocity), moving, ragdoll);
+    }
     if (!me || !go || !collision.collider || collision.collider->gameObject().layer() != Layers::Ragdoll) return;
     RagdollCollider* other = collision.collider->GetComponent<RagdollCollider>();
     PlayerView* victim = other ? other->playerView.get() : nullptr;

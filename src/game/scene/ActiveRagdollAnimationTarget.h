@@ -19,6 +19,15 @@ public:
     // The limb's local rotation at start (its rest pose).
     Quaternion startLocalRotation{1.f, 0.f, 0.f, 0.f};
 
+    // Static from now, reaching the limb's rotation from the bone's present
+    // one over seconds.
+    void BlendToStatic(float seconds);
+
     void Awake() override;
     void FixedUpdate() override;
+
+private:
+    Quaternion m_blendFrom{1.f, 0.f, 0.f, 0.f};
+    float m_blend = 1.f;
+    float m_blendSeconds = 0.f;
 };

@@ -34,6 +34,22 @@ void Engine::ProcessSceneLoad() {
     });
 }
 
+template <class F>
+void Engine::Timed(const EngineSystem* s, F&& f) {
+    if (!m_profiler) {
+        f();
+        return;
+    }
+    const auto t0 = FrameProfiler::Clock::now();
+    f();
+    (s ? m_profiler->systems[s] : m_profiler->routines) += FrameProfiler::Since(t0);
+}
+
+void Engine::SetProfiler(FrameProfiler* profiler) {
+    m_profiler = profiler;
+    m_scene->SetProfiler(profiler);
+}
+
 void Engine::Frame(float unscaledDt) {
     ProcessSceneLoad();
     Time::BeginFrame(unscaledDt);
@@ -46,8 +62,8 @@ void Engine::Frame(float unscaledDt) {
         Time::BeginFixedStep();
         scene.RunStarts();
         scene.RunFixedUpdate();
-        for (auto& s : m_systems) s->OnFixedStep(static_cast<float>(step));
-        scene.coroutines().TickFixed();
+        for (auto& s : m_systems) Timed(s.get(), [&] { s->OnFixedStep(static_cast<float>(step)); });
+        Timed(nullptr, [&] { scene.coroutines().TickFixed(); });
         Time::EndFixedStep();
         m_accumulator -= step;
         ++steps;
@@ -55,23 +71,25 @@ void Engine::Frame(float unscaledDt) {
     }
     if (steps == kMaxFixedStepsPerFrame) m_accumulator = std::min(m_accumulator, step);
 
-    for (auto& s : m_systems) s->OnInput();
+    for (auto& s : m_systems) Timed(s.get(), [&] { s->OnInput(); });
     scene.RunStarts();
     scene.RunUpdate();
-    scene.coroutines().TickFrame();
+    Timed(nullptr, [&] { scene.coroutines().TickFrame(); });
     // A chain of waits on things that complete at once (loads from the cache)
     // runs to its end in this frame instead of one link per frame.
     for (int pass = 0; pass < kMaxSettlePasses; ++pass) {
         bool delivered = false;
-        for (auto& s : m_systems) delivered = s->OnAfterRoutines() || delivered;
+        for (auto& s : m_systems) Timed(s.get(), [&] { delivered = s->OnAfterRoutines() || delivered; });
         if (!delivered) break;
         scene.RunStarts();  // what the deliveries built starts in the frame it was built in
-        if (!scene.coroutines().TickConditions()) break;
+        bool resumed = false;
+        Timed(nullptr, [&] { resumed = scene.coroutines().TickConditions(); });
+        if (!resumed) break;
     }
     scene.RunLateUpdate();
-    for (auto& s : m_systems) s->OnLateFrame();
-    for (auto& s : m_systems) s->OnRender();
+    for (auto& s : m_systems) Timed(s.get(), [&] { s->OnLateFrame(); });
+    for (auto& s : m_systems) Timed(s.get(), [&] { s->OnRender(); });
     scene.FlushDestroyed();
-    for (auto& s : m_systems) s->OnEndFrame();
+    for (auto& s : m_systems) Timed(s.get(), [&] { s->OnEndFrame(); });
     ProcessSceneLoad();
 }

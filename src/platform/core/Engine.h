@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/core/FrameProfiler.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 
@@ -48,6 +49,9 @@ public:
     int targetFrameRate() const { return m_targetFrameRate; }
     void SetTargetFrameRate(int fps) { m_targetFrameRate = fps; }
     long fixedStepCount() const { return m_fixedSteps; }
+    // Times every system, component hook and routine of the frames into
+    // profiler until set to none (benchmarks).
+    void SetProfiler(FrameProfiler* profiler);
     // Most fixed steps one frame may run; the rest of the time is dropped.
     static constexpr int kMaxFixedStepsPerFrame = 32;
     // Most rounds of deliveries and resumed waits after a frame's routines.
@@ -55,6 +59,9 @@ public:
 
 private:
     void SortSystems();
+    // Runs f, timed into the profiler as s's (routines when s is none).
+    template <class F>
+    void Timed(const EngineSystem* s, F&& f);
 
     std::unique_ptr<Scene> m_scene;
     SceneManager m_sceneManager;
@@ -63,4 +70,5 @@ private:
     double m_accumulator = 0.0;
     long m_fixedSteps = 0;
     int m_targetFrameRate = 60;
+    FrameProfiler* m_profiler = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "platform/core/Scene.h"
 
+#include "platform/core/FrameProfiler.h"
+
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
@@ -103,9 +105,20 @@ void Scene::RunList(int list, void (Component::*hook)()) {
     ++m_running;
     auto& l = m_lists[list];
     const size_t n = l.size();  // components registered during the pass wait for the next one
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = l[i];
-        if (c && c->m_started) (c->*hook)();
+    if (!m_profiler) {
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = l[i];
+            if (c && c->m_started) (c->*hook)();
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = l[i];
+            if (!c || !c->m_started) continue;
+            const std::type_index type(typeid(*c));
+            const auto t0 = FrameProfiler::Clock::now();
+            (c->*hook)();
+            m_profiler->components[type] += FrameProfiler::Since(t0);
+        }
     }
     --m_running;
     CompactLists();

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 
 class Engine;
+class FrameProfiler;
 
 // Every live GameObject, the per-frame dispatch lists and the timed routines.
 // One Scene lives as long as the engine; a scene load empties it (except the
@@ -62,6 +63,8 @@ public:
     void BroadcastApplicationEvent(bool focusEvent, bool value);
 
     std::size_t updateCount() const { return m_lists[0].size(); }
+    // Times the components' hooks into profiler (none: untimed).
+    void SetProfiler(FrameProfiler* profiler) { m_profiler = profiler; }
 
 private:
     friend class GameObject;
@@ -77,6 +80,7 @@ private:
     void DestroyComponentNow(Component& c);
 
     Engine* m_engine;
+    FrameProfiler* m_profiler = nullptr;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<Component*> m_lists[3];  // Update, FixedUpdate, LateUpdate receivers
     bool m_listsDirty = false;

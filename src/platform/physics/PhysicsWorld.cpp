@@ -1295,8 +1295,13 @@ void PhysicsWorld::Impl::Step(float dt) {
     stats.writeBackSeconds = Seconds(t2, t3);
     stats.contactSeconds = Seconds(t3, t4);
     stats.deliverSeconds = Seconds(t4, t5);
-    int nb = 0, ns = 0, nt = 0, nj = 0;
-    for (auto& b : bodies) nb += b.serial && b.inWorld;
+    int nb = 0, nk = 0, na = 0, ns = 0, nt = 0, nj = 0;
+    for (auto& b : bodies)
+        if (b.serial && b.inWorld) {
+            ++nb;
+            if (b.kinematic) ++nk;
+            else if (b.body->isActive()) ++na;
+        }
     for (auto& c : colliders)
         if (c.serial && c.built) {
             if (c.trigger) ++nt;
@@ -1304,6 +1309,8 @@ void PhysicsWorld::Impl::Step(float dt) {
         }
     for (auto& j : joints) nj += j.serial && j.c;
     stats.bodies = nb;
+    stats.kinematicBodies = nk;
+    stats.awakeBodies = na;
     stats.staticColliders = ns;
     stats.triggers = nt;
     stats.joints = nj;

@@ -75,6 +75,8 @@ public:
 
     struct Stats {
         int bodies = 0;            // rigid bodies in the simulation
+        int kinematicBodies = 0;   // of them, kinematic
+        int awakeBodies = 0;       // of them, dynamic and not asleep
         int staticColliders = 0;
         int triggers = 0;
         int joints = 0;

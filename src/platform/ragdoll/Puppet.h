@@ -101,8 +101,8 @@ public:
     // The same for the parts of another ragdoll: bodies that fall against a
     // standing puppet do not topple it, bodies thrown into it do.
     float wakeSpeedFromRagdolls = 6.f;
-    float deadSettleSpeed = 0.12f;
-    float deadSettleDelay = 0.8f;
+    float deadSettleSpeed = 0.2f;
+    float deadSettleDelay = 0.6f;
     // Size of the puppet (sleep tolerances scale with it).
     float scale = 1.f;
 

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/ragdoll/Puppet.h"
 
 namespace {
@@ -224,14 +225,58 @@ TEST(HitReactions, TheDeadLieLimpAndStayDead) {
         EXPECT_LT(HipsHeight(pv), 0.5f) << name << ": it does not get up";
         EXPECT_FALSE(pv.isHitting);
         if (type == UnitType::Shield_Man) EXPECT_EQ(pv.puppetMaster->state(), PuppetState::Dead);
-        // Still a physical body: a push moves it.
+        // Still a physical body, though at rest it costs nothing: a push
+        // moves it, and a joint rig is woken by a stone rolling into it.
         Rigidbody* hips = pv.GetComponent<UnitRig>()->FindBone("Hips")->body.get();
         const Vector3 before = hips->position();
-        if (type == UnitType::Shield_Man) pv.puppetMaster->AddForce(0, Vector3(0, 200, 0));
-        else hips->AddForce(Vector3(0, 200, 0), ForceMode::Impulse);
-        env.Frames(10);
-        EXPECT_GT(hips->position().y, before.y + 0.05f) << name << ": a blow still moves the dead";
+        if (type == UnitType::Shield_Man) {
+            pv.puppetMaster->AddForce(0, Vector3(0, 200, 0));
+            env.Frames(10);
+            EXPECT_GT(hips->position().y, before.y + 0.05f) << name << ": a blow still moves the dead";
+            continue;
+        }
+        EXPECT_TRUE(pv.activeRagdoll->isFrozen()) << name << ": at rest, frozen";
+        GameObject& stone = env.scene().CreateGameObject("Stone");
+        stone.transform().SetPosition(before + Vector3(-1.2f, 0.1f, 0.f));
+        stone.AddComponent<SphereCollider>().SetRadius(0.3f);
+        Rigidbody& rb = stone.AddComponent<Rigidbody>();
+        rb.SetMass(20.f);
+        rb.SetVelocity(Vector3(9.f, 0.f, 0.f));
+        env.Frames(20);
+        EXPECT_FALSE(pv.activeRagdoll->isFrozen()) << name;
+        EXPECT_GT(glm::length(hips->position() - before), 0.05f) << name << ": a blow still moves the dead";
     }
+}
+
+// Level of detail of the joint rig: walking unhit it rests on the animated
+// pose (kinematic, walking on at its speed), a blow wakes the full ragdoll.
+TEST(HitReactions, AJointRigWalkingUnhitRestsAndABlowWakesIt) {
+    CombatTestEnv env;
+    PlayerView& pv = env.Spawn(UnitType::Clubber, true, {0, 0, -20});
+    Dummy(env, UnitType::Clubber, {0, 0, 30});
+    env.Go();
+    Brenmoor::ActiveRagdollView& r = *pv.activeRagdoll;
+    bool rested = false;
+    env.RunUntil([&] { return rested = r.isResting(); }, 5.f);
+    ASSERT_TRUE(rested) << "a lone walker rests";
+    Rigidbody* hips = r.Hips->rb.get();
+    EXPECT_TRUE(hips->isKinematic());
+    const float standing = HipsHeight(pv);
+    const Vector3 from = hips->position();
+    env.Seconds(2.f);
+    EXPECT_TRUE(r.isResting());
+    const float walked = hips->position().z - from.z;
+    EXPECT_GT(walked, 0.6f * 2.f * pv.movementSpeed) << "it walks on at its pace";
+    EXPECT_NEAR(HipsHeight(pv), standing, 0.1f) << "at its height";
+    pv.Fall(Vector3(0, 0.3f, -1), 1500.f);
+    EXPECT_FALSE(r.isResting());
+    EXPECT_FALSE(hips->isKinematic());
+    float lowest = standing;
+    for (int i = 0; i < 120; ++i) {
+        env.Frames(1);
+        lowest = std::min(lowest, HipsHeight(pv));
+    }
+    EXPECT_LT(lowest, 0.45f * standing) << "the blow knocks it down";
 }
 
 // The first wall template at `at`, facing the player, in the opponent's roster
