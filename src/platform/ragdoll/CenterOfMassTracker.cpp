@@ -11,7 +11,7 @@ void CenterOfMassTracker::Initiate(std::uint32_t layers) {
     m_started = true;
     if (!puppet) puppet = GetComponent<Puppet>();
     if (!puppet && transform().parent()) puppet = transform().parent()->gameObject().GetComponentInChildren<Puppet>();
-    m_step = -1;
+    m_step = m_groundStep = -1;
 }
 
 void CenterOfMassTracker::Refresh() const {
@@ -54,20 +54,29 @@ void CenterOfMassTracker::Refresh() const {
         const Vector3 lean = m_position - m_support;
         m_angle = Vec3::SqrMagnitude(lean) < 1e-8f ? 0.f : Vec3::Angle(lean, Vector3(0, 1, 0));
     }
+}
+
+// The ray to the ground is cast only when asked for, once a step.
+void CenterOfMassTracker::FindGround() const {
+    Refresh();
+    if (m_groundStep == m_step && m_step >= 0) return;
+    m_groundStep = m_step;
     m_grounded = false;
-    if (m_started && engine)
-        if (PhysicsWorld* w = engine->GetSystem<PhysicsWorld>()) {
-            static thread_local std::vector<RaycastHit> hits;
-            w->RaycastAll(m_position, Vector3(0, -1, 0), hits, groundRayLength, groundLayers,
-                          QueryTriggerInteraction::Ignore);
-            // Nearest hit that is not one of the puppet's own bodies.
-            for (const RaycastHit& h : hits)
-                if (!h.rigidbody || p->MuscleIndex(*h.rigidbody) < 0) {
-                    m_grounded = true;
-                    m_ground = h.point;
-                    break;
-                }
-        }
+    const Puppet* p = puppet.get();
+    Engine* engine = scene().engine();
+    if (!p || p->muscles.empty() || !m_started || !engine) return;
+    if (PhysicsWorld* w = engine->GetSystem<PhysicsWorld>()) {
+        static thread_local std::vector<RaycastHit> hits;
+        w->RaycastAll(m_position, Vector3(0, -1, 0), hits, groundRayLength, groundLayers,
+                      QueryTriggerInteraction::Ignore);
+        // Nearest hit that is not one of the puppet's own bodies.
+        for (const RaycastHit& h : hits)
+            if (!h.rigidbody || p->MuscleIndex(*h.rigidbody) < 0) {
+                m_grounded = true;
+                m_ground = h.point;
+                break;
+            }
+    }
 }
 
 float CenterOfMassTracker::angle() const {
@@ -83,10 +92,10 @@ Vector3 CenterOfMassTracker::supportPoint() const {
     return m_support;
 }
 bool CenterOfMassTracker::grounded() const {
-    Refresh();
+    FindGround();
     return m_grounded;
 }
 Vector3 CenterOfMassTracker::groundPoint() const {
-    Refresh();
+    FindGround();
     return m_ground;
 }

@@ -30,7 +30,9 @@ public:
 
 private:
     void Refresh() const;
+    void FindGround() const;
     mutable long m_step = -1;
+    mutable long m_groundStep = -1;
     mutable float m_angle = 0.f;
     mutable Vector3 m_position{0.f};
     mutable Vector3 m_support{0.f};
