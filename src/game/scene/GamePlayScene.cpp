@@ -15,6 +15,7 @@
 #include "game/services/AnalyticsService.h"
 #include "game/services/NativeActivity.h"
 #include "game/services/SocialService.h"
+#include "game/ui/ModelIcons.h"
 #include "game/scene/ShopBuilder.h"
 #include "platform/render/Camera.h"
 
@@ -48,6 +49,8 @@ void GamePlayScene::BuildNavigator(Scene& scene) {
     scene.CreateGameObject("AdService", &root.transform()).AddComponent<AdService>();
     scene.CreateGameObject("SocialService", &root.transform()).AddComponent<SocialService>();
     scene.CreateGameObject(NativeActivity::kObjectName, &root.transform()).AddComponent<NativeActivity>();
+    // Pictures of the models, drawn once for the whole run.
+    scene.CreateGameObject("ModelIcons", &root.transform()).AddComponent<ModelIcons>();
     PopUpBuilder::BuildAdPlaceholder(scene, root.transform());
     root.SetActive(true);
 }

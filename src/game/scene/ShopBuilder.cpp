@@ -11,6 +11,7 @@
 #include "game/shop/UIShop.h"
 #include "game/shop/UIUnlockPopup.h"
 #include "game/shop/VideoController.h"
+#include "game/ui/UnitIcons.h"
 #include "game/style/Palette.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIGameOver.h"
@@ -115,9 +116,12 @@ VideoController& BuildPreviewRig(Scene& scene, Transform& parent) {
     floor.transform().SetLocalScale({3.f, 1.f, 3.f});
     floor.AddComponent<MeshFilter>().mesh = Mesh::Primitive(PrimitiveType::Plane);
     floor.AddComponent<MeshRenderer>(Material::Create(Palette::Hex(0x9ccc6c)));
+    video.floor = R(floor);
 
     GameObject& player = scene.CreateGameObject("PreviewVideo", &object.transform());
     video.videoPlayer = R(player.AddComponent<VideoPlayer>());
+    // The same camera draws the deploy buttons' pictures of their units.
+    object.AddComponent<UnitIcons>().video = R(video);
     return video;
 }
 

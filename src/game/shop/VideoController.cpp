@@ -7,6 +7,8 @@
 #include "game/flow/Controller.h"
 #include "game/scene/ActiveRagdollAnimationTarget.h"
 #include "game/scene/ContentDefs.h"
+#include "game/scene/SideLook.h"
+#include "game/ui/ModelIcons.h"
 #include "platform/catalogue/AssetCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -107,6 +109,8 @@ GameObject* VideoController::Character(int n) {
         if (PlayerController* pc = c->playerController()) pv->SetBodyMaterial(pc->selfPlayerMaterial);
         pv->SetOtherMaterial(pv->otherSelfMaterial);
     }
+    // Its side's cue at once: a picture may be drawn before the cue would follow the colours.
+    for (SideLook* side : unit->GetComponentsInChildren<SideLook>(true)) side->Apply(true);
     unit->transform().SetLocalPosition(Vector3(0.f));
     unit->transform().SetLocalRotation(Quat::identity);
     // A giant is shown as tall as the others: the preview frames a soldier.
@@ -160,6 +164,31 @@ bool VideoController::DrawPortrait(const std::string& itemName, const std::share
     cam->fieldOfView = fov;
     cam->targetTexture = live;
     return true;
+}
+
+SpritePtr VideoController::UnitIcon(int n) {
+    ModelIcons* icons = ModelIcons::Instance();
+    if (!icons) return nullptr;
+    const std::string key = "unit:" + std::to_string(n);
+    if (SpritePtr kept = icons->Find(key)) return kept;
+    RenderSystem* render = scene().engine() ? scene().engine()->GetSystem<RenderSystem>() : nullptr;
+    Camera* cam = unlockAnimCamera.get();
+    if (!render || !render->hasGL() || !cam) return nullptr;
+    GameObject* character = Character(n);
+    if (!character) return nullptr;
+    ShowCharacter(character, kStoreCameraHeight, storeMaterialColor);
+    // Alone on a clear background: the button's tile shows through.
+    MeshRenderer* bg = bgMeshRenderer.get();
+    if (bg) bg->SetEnabled(false);
+    Show(floor, false);
+    const float fov = cam->fieldOfView;
+    cam->fieldOfView = fov * kIconZoom;
+    SpritePtr icon = icons->Capture(key, *cam, ModelIcons::kUnitSize, ModelIcons::kUnitSize, false);
+    cam->fieldOfView = fov;
+    if (bg) bg->SetEnabled(true);
+    Show(floor, true);
+    ResetAnimationRefs();
+    return icon;
 }
 
 void VideoController::PlayVideo(const std::string& itemName) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/ui/Sprite.h"
 
 class Camera;
 class MeshRenderer;
@@ -23,6 +24,8 @@ public:
     static constexpr float kUnlockCameraHeight = 5.9f;
     // A tile's picture narrows the preview camera's view to this share.
     static constexpr float kPortraitZoom = 0.8f;
+    // A unit's icon is narrower still: the character fills its square.
+    static constexpr float kIconZoom = 0.72f;
     // Taller characters are scaled down to this height for their preview.
     static constexpr float kPreviewHeight = 2.2f;
 
@@ -41,6 +44,7 @@ public:
     Color storeMaterialColor{1.f, 1.f, 1.f, 1.f};
     Color unlockMaterialColor{1.f, 1.f, 1.f, 1.f};
     Ref<MeshRenderer> bgMeshRenderer;
+    Ref<GameObject> floor;
 
     void Awake() override;
 
@@ -53,6 +57,10 @@ public:
     // Draws an item's character once into target (a tile's picture) and
     // leaves the preview posing it; false without a GPU or the character.
     bool DrawPortrait(const std::string& itemName, const std::shared_ptr<RenderTexture>& target);
+    // The picture of "item_" + n (deploy button index n - 1) for the deploy
+    // bar and the result screen: the character alone, drawn once for the run
+    // (ModelIcons keeps it); null without a GPU or before the units load.
+    SpritePtr UnitIcon(int n);
     // Clears the preview texture, hides every character and the camera.
     void ResetAnimationRefs();
 
