@@ -17,6 +17,7 @@
 #include "game/ui/UIController.h"
 #include "game/ui/UIEnvironmentMap.h"
 #include "game/ui/CoinEffect.h"
+#include "game/ui/EnvironmentIcons.h"
 #include "game/ui/UIBurst.h"
 #include "game/ui/UIFactory.h"
 #include "game/ui/UIGameCurrencyBalance.h"
@@ -133,14 +134,15 @@ void BuildMenu(const UIFactory& f, Transform& canvas, UIController& ui) {
     card.raycastTarget = false;
     auto& info = card.gameObject().AddComponent<UILevelInfo>();
     info.currentLevel = R(f.Label("LevelText", card.transform(), kTop, {0.f, -24.f}, {600.f, 90.f}, "Level 1", 76));
-    auto envBadge = [&f, &card](const char* name, Vector2 anchor, Vector2 pos, const EnvironmentLook& look) {
+    auto envBadge = [&f, &card, &menu](const char* name, Vector2 anchor, Vector2 pos, const EnvironmentLook& look) {
         Image& b = f.Panel(name, card.transform(), anchor, pos, {130.f, 130.f}, look.color, 0);
         b.sprite = f.Circle();
         b.raycastTarget = false;
         Image& ring = f.Panel("Ring", b.transform(), kCentre, {0.f, 0.f}, {130.f, 130.f}, UIColors::white, 0);
         ring.sprite = f.sprites() ? f.sprites()->Ring(0.06f) : nullptr;
         ring.raycastTarget = false;
-        Image& icon = f.Picture("Icon", b.transform(), kCentre, {0.f, 0.f}, {84.f, 84.f}, look.icon, UIColors::white);
+        Image& icon = f.Picture("Icon", b.transform(), kCentre, {0.f, 0.f}, Vector2(menu.envGlyphSize), look.icon,
+                                UIColors::white);
         return std::pair<Image*, Image*>(&b, &icon);
     };
     auto [cur, curIcon] = envBadge("CurrentEnv", kBottomLeft, {40.f, 36.f}, kEnvironments[0]);
@@ -150,6 +152,8 @@ void BuildMenu(const UIFactory& f, Transform& canvas, UIController& ui) {
     menu.currentEnvIcon = R(curIcon);
     menu.nextEnvIcon = R(nextIcon);
     for (const EnvironmentLook& e : kEnvironments) menu.environmentBadges.push_back({e.color, f.Icon(e.icon)});
+    // Pictures of the environments from their models replace the glyphs once drawn.
+    screen.gameObject().AddComponent<EnvironmentIcons>().menu = R(menu);
     for (int i = 0; i < 5; ++i) {
         const float x = -240.f + 120.f * static_cast<float>(i);
         Image& dot = f.Panel("Dot" + std::to_string(i + 1), card.transform(), kBottom, {x, 70.f}, {64.f, 64.f},

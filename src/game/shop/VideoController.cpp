@@ -183,7 +183,7 @@ SpritePtr VideoController::UnitIcon(int n) {
     Show(floor, false);
     const float fov = cam->fieldOfView;
     cam->fieldOfView = fov * kIconZoom;
-    SpritePtr icon = icons->Capture(key, *cam, ModelIcons::kUnitSize, ModelIcons::kUnitSize, false);
+    SpritePtr icon = icons->Capture(key, *cam, ModelIcons::kUnitSize, ModelIcons::kUnitSize, {.clear = false});
     cam->fieldOfView = fov;
     if (bg) bg->SetEnabled(true);
     Show(floor, true);

@@ -16,18 +16,23 @@ class Camera;
 class ModelIcons : public Component {
 public:
     static ModelIcons* Instance() { return s_instance.get(); }
-    // Side of a unit's square picture, in pixels.
+    // Sides of a unit's and of an environment's square picture, in pixels.
     static constexpr int kUnitSize = 192;
+    static constexpr int kEnvironmentSize = 192;
+
+    struct Shot {
+        bool clear = true;   // over the camera's background, else transparent where nothing is drawn
+        bool round = false;  // cut to a disc (a round badge)
+    };
 
     void Awake() override;
     void OnDestroy() override;
 
     // The picture kept under key, or null.
     SpritePtr Find(const std::string& key) const;
-    // Draws what `camera` sees into a w x h picture (transparent wherever
-    // nothing is drawn when `clear` is false, else over the camera's
-    // background) and keeps it under key; null without a GPU.
-    SpritePtr Capture(const std::string& key, Camera& camera, int w, int h, bool clear);
+    // Draws what `camera` sees into a w x h picture and keeps it under key;
+    // null without a GPU.
+    SpritePtr Capture(const std::string& key, Camera& camera, int w, int h, Shot shot);
     std::size_t count() const { return m_icons.size(); }
 
 private:

@@ -12,6 +12,8 @@
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/shop/PurchaseManager.h"
+#include "game/ui/EnvironmentIcons.h"
+#include "game/ui/ModelIcons.h"
 #include "game/ui/UIController.h"
 #include "platform/core/GameObject.h"
 #include "platform/tween/TweenSystem.h"
@@ -51,11 +53,18 @@ void UIMenu::ShowEnvironmentIcons() {
     const int total = environmentController ? environmentController->TotalEnvironmentCount() : 0;
     const int e = EnvironmentController::GetCurrentEnvironmentIndex();
     const int next = e + 1 >= total ? 0 : e + 1;
-    auto paint = [this](Image* badge, Image* icon, int index) {
+    ModelIcons* pictures = ModelIcons::Instance();
+    auto paint = [this, pictures](Image* badge, Image* icon, int index) {
         if (index < 0 || index >= static_cast<int>(environmentBadges.size())) return;
         const EnvironmentBadge& b = environmentBadges[static_cast<size_t>(index)];
+        const SpritePtr picture = pictures ? pictures->Find(EnvironmentIcons::Key(index)) : nullptr;
         if (badge) badge->color = b.color;
-        if (icon) icon->sprite = b.icon;
+        if (!icon) return;
+        icon->sprite = picture ? picture : b.icon;
+        // The picture fills the badge inside its ring; the glyph sits in its middle.
+        if (RectTransform* rt = icon->rectTransform())
+            rt->sizeDelta = picture && badge && badge->rectTransform() ? badge->rectTransform()->sizeDelta * 0.86f
+                                                                       : Vector2(envGlyphSize);
     };
     paint(currentEnvImage.get(), currentEnvIcon.get(), e);
     paint(nextEnvImage.get(), nextEnvIcon.get(), next);

@@ -43,6 +43,7 @@ public:
     std::vector<EnvironmentBadge> environmentBadges;
     Ref<Image> currentEnvIcon;
     Ref<Image> nextEnvIcon;
+    float envGlyphSize = 84.f;  // side of a badge's glyph; a picture fills the badge
 
     void OnEnable() override;
     void Start() override;
@@ -62,10 +63,12 @@ public:
         int sprite = 0;
     };
     static LevelIcon SpecialLevelIcon(int environmentIndex, int a);
+    // The current and the next environment on the level card: their
+    // pictures once drawn (EnvironmentIcons), the badge glyphs until then.
+    void ShowEnvironmentIcons();
 
 private:
     Tween m_badgePulse;
-    void ShowEnvironmentIcons();
     void ShowLevelDots();
     void ShowSpecialLevelIcon();
 };

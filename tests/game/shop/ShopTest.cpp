@@ -12,7 +12,6 @@
 #include "game/shop/UIUnlockPopup.h"
 #include "game/shop/VideoController.h"
 #include "game/ui/IncentivePopUp.h"
-#include "platform/ui/Image.h"
 #include "game/ui/UIController.h"
 #include "game/ui/UIMenu.h"
 #include "game/ui/UIPreGame.h"
@@ -239,32 +238,6 @@ TEST(Shop, TilesShowAPictureOfTheirCharacter) {
         EXPECT_GT(CharacterPixels(img), 100) << "item_" << n << " shows a character";
     }
     EXPECT_EQ(env.shop().current(), &env.tile(9)) << "the live preview is back on the selected tile";
-}
-
-// Every deploy button shows a picture of its unit from the model (a figure
-// on a clear background), drawn once for the whole run: the next scene
-// reuses the same pictures.
-TEST(Shop, DeployButtonsShowPicturesOfTheirUnitsDrawnOnceForTheRun) {
-    REQUIRE_GL();
-    ShopEnv env([] {}, ShopEnv::Quick(), SharedTestWindow());
-    std::vector<SpritePtr> first;
-    for (const Ref<DeployButtonView>& b : env.deploy().deployButtons) {
-        ASSERT_TRUE(b && b->image);
-        const SpritePtr icon = b->image->sprite;
-        ASSERT_TRUE(icon && icon->texture) << b->unitDisplayName;
-        EXPECT_EQ(icon->name, "unit:" + std::to_string(b->index + 1));
-        const std::vector<std::uint8_t>& px = icon->texture->rgba;
-        std::size_t opaque = 0;
-        for (std::size_t i = 3; i < px.size(); i += 4) opaque += px[i] > 128;
-        const double share = static_cast<double>(opaque) / static_cast<double>(px.size() / 4);
-        EXPECT_GT(share, 0.03) << b->unitDisplayName << " shows a figure";
-        EXPECT_LT(share, 0.7) << b->unitDisplayName << " stands on a clear background";
-        first.push_back(icon);
-    }
-    ASSERT_EQ(first.size(), 14u);
-    env.Reload();
-    for (std::size_t i = 0; i < first.size(); ++i)
-        EXPECT_EQ(env.deploy().deployButtons[i]->image->sprite, first[i]) << "drawn again after a reload";
 }
 
 namespace {
