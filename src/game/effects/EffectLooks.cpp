@@ -6,17 +6,7 @@
 #include "platform/render/ParticleSystem.h"
 
 namespace EffectLooks {
-namespace {
-struct Layer {
-    int count;
-    float lifetime, lifetimeMax;
-    float speed, speedMax;
-    float size, sizeMax, sizeEnd;
-    float gravity;
-    Color colour;
-};
-
-void Set(ParticleSystem& ps, const Layer& l, float delay = 0.f) {
+void SetBurst(ParticleSystem& ps, const Layer& l, float delay) {
     ps.looping = false;
     ps.playOnAwake = false;
     ps.duration = 0.2f;
@@ -36,6 +26,7 @@ void Set(ParticleSystem& ps, const Layer& l, float delay = 0.f) {
     ps.colorOverLifetime = Gradient(Color(1, 1, 1, 1), Color(1, 1, 1, 0));
 }
 
+namespace {
 ParticleSystem& Child(GameObject& parent, const char* name, const Vector3& euler = Vector3(0.f)) {
     GameObject& o = parent.scene().CreateGameObject(name, &parent.transform());
     o.transform().SetLocalRotation(Quat::Euler(euler));
@@ -57,21 +48,21 @@ ParticleSystem& PoisonSplash(GameObject& root) {
     const Color fizz = Palette::Hex(0xb36cff);
     // A low cloud that swells and lingers where the flask broke.
     auto& cloud = root.AddComponent<ParticleSystem>();
-    Set(cloud, {9, 0.9f, 1.3f, 0.4f, 1.1f, 0.8f, 1.2f, 2.2f, -0.04f, White(fume, 0.f, 0.5f)});
+    SetBurst(cloud, {9, 0.9f, 1.3f, 0.4f, 1.1f, 0.8f, 1.2f, 2.2f, -0.04f, White(fume, 0.f, 0.5f)});
     cloud.shape = ParticleSystem::Shape::Sphere;
     cloud.shapeRadius = 0.5f;
     // Droplets thrown up and out, falling back.
     ParticleSystem& drops = Child(root, "Droplets", kUp);
-    Set(drops, {26, 0.5f, 0.8f, 3.f, 5.5f, 0.16f, 0.3f, 0.5f, 1.2f, poison});
+    SetBurst(drops, {26, 0.5f, 0.8f, 3.f, 5.5f, 0.16f, 0.3f, 0.5f, 1.2f, poison});
     drops.shape = ParticleSystem::Shape::Hemisphere;
     drops.shapeRadius = 0.2f;
     // Bubbles rising out of the cloud.
     ParticleSystem& bubbles = Child(root, "Bubbles", kUp);
-    Set(bubbles, {9, 0.7f, 1.1f, 0.4f, 1.f, 0.18f, 0.32f, 1.2f, -0.12f, White(pale, 0.f, 0.85f)}, 0.12f);
+    SetBurst(bubbles, {9, 0.7f, 1.1f, 0.4f, 1.f, 0.18f, 0.32f, 1.2f, -0.12f, White(pale, 0.f, 0.85f)}, 0.12f);
     bubbles.shape = ParticleSystem::Shape::Hemisphere;
     bubbles.shapeRadius = 0.7f;
     ParticleSystem& fizzing = Child(root, "Fizz", kUp);
-    Set(fizzing, {12, 0.4f, 0.7f, 1.5f, 3.5f, 0.14f, 0.22f, 0.4f, 0.3f, White(fizz, 0.2f, 1.f)});
+    SetBurst(fizzing, {12, 0.4f, 0.7f, 1.5f, 3.5f, 0.14f, 0.22f, 0.4f, 0.3f, White(fizz, 0.2f, 1.f)});
     fizzing.shape = ParticleSystem::Shape::Hemisphere;
     fizzing.shapeRadius = 0.3f;
     return cloud;
@@ -83,23 +74,23 @@ ParticleSystem& MagicBlast(GameObject& parent, const char* name, bool playerSide
     const Color glow = playerSide ? Palette::Hex(0x7a6cff) : Palette::Hex(0xff5a9a);
     // The bolt: a tight cone of bright light that crosses the blast's reach in half a second.
     ParticleSystem& bolt = Child(parent, name);
-    Set(bolt, {54, 0.4f, 0.55f, 8.f, 11.f, 0.45f, 0.7f, 0.35f, 0.f, White(side, 0.3f, 1.f)});
+    SetBurst(bolt, {54, 0.4f, 0.55f, 8.f, 11.f, 0.45f, 0.7f, 0.35f, 0.f, White(side, 0.3f, 1.f)});
     bolt.shape = ParticleSystem::Shape::Cone;
     bolt.shapeAngle = 9.f;
     bolt.shapeRadius = 0.15f;
     // A wider, softer glow around it.
     ParticleSystem& halo = Child(bolt.gameObject(), "Glow");
-    Set(halo, {10, 0.4f, 0.55f, 5.f, 8.f, 0.6f, 0.9f, 1.6f, 0.f, White(glow, 0.1f, 0.35f)});
+    SetBurst(halo, {10, 0.4f, 0.55f, 5.f, 8.f, 0.6f, 0.9f, 1.6f, 0.f, White(glow, 0.1f, 0.35f)});
     halo.shape = ParticleSystem::Shape::Cone;
     halo.shapeAngle = 16.f;
     // A flash at the staff.
     ParticleSystem& flash = Child(bolt.gameObject(), "Flash");
-    Set(flash, {6, 0.18f, 0.26f, 0.3f, 1.2f, 0.7f, 1.f, 1.5f, 0.f, White(side, 0.7f, 0.85f)});
+    SetBurst(flash, {6, 0.18f, 0.26f, 0.3f, 1.2f, 0.7f, 1.f, 1.5f, 0.f, White(side, 0.7f, 0.85f)});
     flash.shape = ParticleSystem::Shape::Sphere;
     flash.shapeRadius = 0.15f;
     // Twinkles left along the path, drifting up.
     ParticleSystem& twinkles = Child(bolt.gameObject(), "Twinkles");
-    Set(twinkles, {24, 0.5f, 0.85f, 2.f, 9.f, 0.14f, 0.24f, 0.3f, -0.12f, White(side, 0.85f, 1.f)});
+    SetBurst(twinkles, {24, 0.5f, 0.85f, 2.f, 9.f, 0.14f, 0.24f, 0.3f, -0.12f, White(side, 0.85f, 1.f)});
     twinkles.shape = ParticleSystem::Shape::Cone;
     twinkles.shapeAngle = 22.f;
     return bolt;

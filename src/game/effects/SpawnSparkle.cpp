@@ -1,74 +1,49 @@
 #include "game/effects/SpawnSparkle.h"
 
 #include "game/combat/PlayerView.h"
+#include "game/effects/EffectLooks.h"
 #include "game/style/Palette.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/ParticleSystem.h"
 
 namespace {
-ParticleSystem& Burst(GameObject& parent, const char* name) {
-    GameObject& o = parent.scene().CreateGameObject(name, &parent.transform());
-    // The emitters' +Z points up, so the hemisphere opens to the sky.
+// A layer on a child of `at` whose +Z points up, so hemispheres and cones open to the sky.
+ParticleSystem& Layer(GameObject& at, const char* name, const EffectLooks::Layer& look) {
+    GameObject& o = at.scene().CreateGameObject(name, &at.transform());
     o.transform().SetLocalRotation(Quat::Euler(-90.f, 0.f, 0.f));
     auto& ps = o.AddComponent<ParticleSystem>();
-    ps.looping = false;
-    ps.playOnAwake = false;  // the component plays it on every placement
-    ps.rateOverTime = 0.f;
+    EffectLooks::SetBurst(ps, look);
     ps.shape = ParticleSystem::Shape::Hemisphere;
-    ps.useColorOverLifetime = true;
-    ps.colorOverLifetime = Gradient(Color(1, 1, 1, 1), Color(1, 1, 1, 0));
     return ps;
 }
 }  // namespace
 
 SpawnSparkle& SpawnSparkle::Add(GameObject& at, PlayerView& view, float scale) {
+    const float s = scale;
+    const Color white(1, 1, 1, 1);  // each placement tints the layers by side
     // Sparks thrown out round the feet, floating up as they fade.
-    ParticleSystem& sparks = Burst(at, "Sparks");
+    ParticleSystem& sparks = Layer(at, "Sparks", {30, 0.6f, 1.f, 2.f * s, 4.5f * s, 0.3f * s, 0.55f * s, 0.2f, -0.3f, white});
     sparks.duration = 0.4f;
-    sparks.bursts = {{0.f, 30}, {0.12f, 16}};
-    sparks.startLifetime = 0.6f;
-    sparks.startLifetimeMax = 1.f;
-    sparks.startSpeed = 2.f * scale;
-    sparks.startSpeedMax = 4.5f * scale;
-    sparks.startSize = 0.3f * scale;
-    sparks.startSizeMax = 0.55f * scale;
-    sparks.sizeOverLifetimeEnd = 0.2f;
-    sparks.gravityModifier = -0.3f;
-    sparks.shapeRadius = 0.6f * scale;
+    sparks.bursts.push_back({0.12f, 16});
+    sparks.shapeRadius = 0.6f * s;
     // A column of light shooting up through the body.
-    ParticleSystem& rise = Burst(at, "Rise");
+    ParticleSystem& rise = Layer(at, "Rise", {10, 0.35f, 0.6f, 4.f * s, 8.f * s, 0.4f * s, 0.6f * s, 0.2f, 0.f, white});
+    rise.bursts.push_back({0.08f, 8});
     rise.shape = ParticleSystem::Shape::Cone;
     rise.shapeAngle = 6.f;
-    rise.shapeRadius = 0.35f * scale;
-    rise.duration = 0.3f;
-    rise.bursts = {{0.f, 10}, {0.08f, 8}};
-    rise.startLifetime = 0.35f;
-    rise.startLifetimeMax = 0.6f;
-    rise.startSpeed = 4.f * scale;
-    rise.startSpeedMax = 8.f * scale;
-    rise.startSize = 0.4f * scale;
-    rise.startSizeMax = 0.6f * scale;
-    rise.sizeOverLifetimeEnd = 0.2f;
+    rise.shapeRadius = 0.35f * s;
     // A pop of light round the body.
-    ParticleSystem& flash = Burst(at, "Flash");
-    flash.transform().SetLocalPosition({0.f, 0.9f * scale, 0.f});
-    flash.duration = 0.1f;
-    flash.bursts = {{0.f, 3}};
-    flash.startLifetime = 0.25f;
-    flash.startLifetimeMax = 0.32f;
-    flash.startSpeed = 0.f;
-    flash.startSize = 2.6f * scale;
-    flash.startSizeMax = 3.f * scale;
-    flash.sizeOverLifetimeEnd = 1.5f;
-    flash.shapeRadius = 0.1f * scale;
+    ParticleSystem& flash = Layer(at, "Flash", {3, 0.25f, 0.32f, 0.f, 0.f, 2.6f * s, 3.f * s, 1.5f, 0.f, white});
+    flash.transform().SetLocalPosition({0.f, 0.9f * s, 0.f});
+    flash.shapeRadius = 0.1f * s;
 
-    auto& s = at.AddComponent<SpawnSparkle>();
-    s.view = Ref<PlayerView>(&view);
-    s.sparks = Ref<ParticleSystem>(&sparks);
-    s.rise = Ref<ParticleSystem>(&rise);
-    s.flash = Ref<ParticleSystem>(&flash);
-    return s;
+    auto& sparkle = at.AddComponent<SpawnSparkle>();
+    sparkle.view = Ref<PlayerView>(&view);
+    sparkle.sparks = Ref<ParticleSystem>(&sparks);
+    sparkle.rise = Ref<ParticleSystem>(&rise);
+    sparkle.flash = Ref<ParticleSystem>(&flash);
+    return sparkle;
 }
 
 void SpawnSparkle::OnEnable() { Replay(); }
