@@ -17,6 +17,7 @@
 #include "platform/core/Random.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/pool/ObjectPool.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace {
 
@@ -111,6 +112,44 @@ TEST(Projectiles, MageBlastHitsSeveralBodies) {
     for (PlayerView* u : foes) EXPECT_LE(u->hp, 100.f - 80.f) << "each foe takes at least one hit";
     EXPECT_EQ(friendUnit.hp, 100.f);
     EXPECT_FALSE(mage.GetComponent<PlayerMagicStickView>()->shootCollider->activeSelf()) << "open for 0.5 s only";
+}
+
+// Every layer of the potion's splash and of the mage's blast plays each
+// time: the pooled splash taken out again, the mage casting again.
+TEST(Projectiles, SplashAndBlastPlayEveryLayerEveryTime) {
+    Field env;
+    auto silent = [](GameObject& o) {
+        std::vector<std::string> quiet;
+        for (ParticleSystem* ps : o.GetComponentsInChildren<ParticleSystem>())
+            if (ps->particleCount() == 0) quiet.push_back(ps->gameObject().name);
+        return quiet;
+    };
+    ObjectPool& splashes = *env.pools().poisonEffectPool;
+    GameObject* first = nullptr;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        GameObject* splash = splashes.Spawn({0, 0.5f, 0}, Quat::identity);
+        ASSERT_NE(splash, nullptr);
+        if (!first) first = splash;
+        EXPECT_EQ(splash, first) << "the pool hands back the same splash";
+        env.Frames(12);  // the bubbles rise a moment later
+        EXPECT_GE(splash->GetComponentsInChildren<ParticleSystem>().size(), 4u);
+        EXPECT_TRUE(silent(*splash).empty()) << silent(*splash).front();
+        env.Frames(120);
+        EXPECT_FALSE(splash->activeSelf()) << "back in its pool once the cloud is gone";
+    }
+    PlayerView& mage = env.Spawn(UnitType::Mage, {0, 0, 0}, true);
+    env.Frames(3);
+    auto& stick = *mage.GetComponent<PlayerMagicStickView>();
+    ASSERT_TRUE(stick.ps);
+    for (int cast = 0; cast < 2; ++cast) {
+        SCOPED_TRACE(cast);
+        stick.MagicStick();
+        env.Frames(2);
+        EXPECT_TRUE(silent(stick.ps->gameObject()).empty()) << silent(stick.ps->gameObject()).front();
+        env.Frames(70);
+        EXPECT_EQ(stick.ps->particleCount(), 0);
+    }
 }
 
 // A spear thrown at an enemy sticks into the body part it hit.
