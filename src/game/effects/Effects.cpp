@@ -61,6 +61,8 @@ void Effects::OnDestroy() {
 
 ParticleSystem& Effects::Make(const char* name) {
     GameObject& o = scene().CreateGameObject(name, &transform());
+    // Emitters' +Z to the sky: dust and chips are thrown up, not along the ground.
+    o.transform().SetLocalRotation(Quat::Euler(-90.f, 0.f, 0.f));
     auto& ps = o.AddComponent<ParticleSystem>();
     ps.looping = false;
     ps.playOnAwake = false;

@@ -106,7 +106,11 @@ DeployButtonView& BuildButton(Ui& ui, Transform& strip, int index, float width) 
     button.targetGraphic = Ref<Graphic>(&tile);
 
     Image& icon = ui.Picture("Icon", root.transform(), {0.f, 24.f}, {96.f, 96.f}, kInk, ui.Icon(IconFor(type)));
-    if (!icon.sprite) ui.Label("Initials", root.transform(), {0.f, 24.f}, {150.f, 96.f}, Initials(name), 56, kInk);
+    if (!icon.sprite) {
+        // No glyph: the initials stand alone (a bare picture would be an ink block hiding them).
+        icon.color.a = 0.f;
+        ui.Label("Initials", root.transform(), {0.f, 24.f}, {150.f, 96.f}, Initials(name), 56, kInk);
+    }
     ui.Label("Name", root.transform(), {0.f, -48.f}, {164.f, 34.f}, name, 22, kInk, FontStyle::Regular);
     Text& ink = ui.Label("Ink", root.transform(), {0.f, -80.f}, {150.f, 40.f}, "0", 34, kInk);
 
