@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "battle/BareBattle.h"
 #include "common/Figure.h"
 #include "game/combat/BattleController.h"
 #include "game/combat/PlayerController.h"
@@ -219,6 +220,19 @@ int main(int argc, char** argv) {
         PrintFigure(name + ": units alive after 7 s", b.Alive(), "");
         b.PrintBodies(name);
         if (sz.n == 120) b.PrintShares(name, profile, t);
+        if (sz.n == 120) {
+            // Bare Bullet and DetourCrowd stepping the bodies and agents this battle had at its end.
+            const PhysicsWorld::Stats& ps = b.engine->GetSystem<PhysicsWorld>()->stats();
+            BareCounts n;
+            n.awakeBodies = ps.awakeBodies;
+            n.kinematicBodies = ps.kinematicBodies;
+            n.joints = ps.joints;
+            n.agents = b.engine->GetSystem<NavMeshSystem>()->agentCount();
+            PrintFigure(name + ": crowd agents", n.agents, "");
+            const FrameTimes bare = BareBattleFrames(n, 300);
+            PrintFrameFigure("120 v 120 bare Bullet + DetourCrowd, same bodies and agents", bare);
+            PrintFigure("120 v 120 battle frame over bare libraries", t.median() / bare.median(), "x");
+        }
     }
     {
         // The same battle with every body kept fully simulated: what the level of detail saves.
