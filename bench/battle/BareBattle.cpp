@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -60,8 +59,8 @@ btVector3 PartCenter(int i) { return kParts[i].bone + btVector3(0, kParts[i].cen
 btTransform UnitPlace(int slot, bool east) {
     const float x = -14.f + static_cast<float>(slot % kPerRow) * 2.f;
     const float row = static_cast<float>(slot / kPerRow) * 2.f;
-    btTransform t(btQuaternion(btVector3(0, 1, 0), east ? SIMD_PI : 0.f), btVector3(x, 0, east ? 4.f + row : -4.f - row));
-    return t;
+    return btTransform(btQuaternion(btVector3(0, 1, 0), east ? SIMD_PI : 0.f),
+                       btVector3(x, 0, east ? 4.f + row : -4.f - row));
 }
 
 // A unit's parts never meet each other, as the game ignores a puppet's
