@@ -254,8 +254,10 @@ struct Physics {
             btTransform t = c.home;
             t.setOrigin(t.getOrigin() + quatRotate(t.getRotation(), btVector3(0.3f * s, 0, 0.8f * s)));
             t.setRotation(t.getRotation() * btQuaternion(btVector3(0, 1, 0), 0.3f * s));
-            for (std::size_t i = 0; i < c.parts.size(); ++i)
-                c.parts[i]->setWorldTransform(t * btTransform(btQuaternion::getIdentity(), PartCenter(static_cast<int>(i))));
+            for (std::size_t i = 0; i < c.parts.size(); ++i) {
+                const btVector3 at = PartCenter(static_cast<int>(i));
+                c.parts[i]->setWorldTransform(t * btTransform(btQuaternion::getIdentity(), at));
+            }
         }
         world.stepSimulation(kFixedStep, 0, kFixedStep);
     }
