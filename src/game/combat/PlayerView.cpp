@@ -399,6 +399,11 @@ void PlayerView::ReduceLife(int value) {
     if (hp <= 0.f) Dead();
 }
 
+void PlayerView::ReduceLife(int value, const PlayerView& by) {
+    if (!isDead) OnHurtBy.Raise(*this, by, value);
+    ReduceLife(value);
+}
+
 void PlayerView::Fall(const Vector3& direction, float force) {
     if (!Finite(direction) || !std::isfinite(force)) return;
     if (isNewSystem) {

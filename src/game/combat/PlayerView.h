@@ -105,6 +105,10 @@ public:
 
     // Damage: nothing once dead; at 0 or below the unit dies.
     void ReduceLife(int value);
+    // The same, dealt by a unit: raises OnHurtBy first (a living victim only).
+    void ReduceLife(int value, const PlayerView& by);
+    // Every blow a unit deals to a living unit (victim, attacker, damage): what tests and tools watch.
+    static inline Event<const PlayerView&, const PlayerView&, int> OnHurtBy;
     void Dead();
     // Knocks the unit down with an impulse along direction.
     void Fall(const Vector3& direction, float force);

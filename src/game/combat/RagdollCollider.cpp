@@ -37,5 +37,5 @@ void RagdollCollider::OnCollisionEnter(Collision& collision) {
         if (RagdollCollider* c = me.get()) c->isHit = false;
     }(Ref<RagdollCollider>(this)));
     SoundManager::PlaySound(victim->gameObject(), SoundManager::Sfx::Hit);
-    victim->ReduceLife(reduceLifeValue);
+    victim->ReduceLife(reduceLifeValue, *me);
 }

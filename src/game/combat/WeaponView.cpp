@@ -65,7 +65,7 @@ void WeaponView::Hit(Collider& other) {
         }
         StartCoolDown();
         SoundManager::PlaySound(victim->gameObject(), SoundManager::Sfx::Hit);
-        victim->ReduceLife(attacker->damagePower);
+        victim->ReduceLife(attacker->damagePower, *attacker);
         return;
     }
     if (layer == Layers::Wall && attacker->self && m_settings.walls) {

@@ -42,7 +42,7 @@ void BoarRiderView::HitNow() {
         dir.y = Random::Range(0.1f, 1.f);
         u->Fall(dir, kStrikeForce);
         rider->SetAgentEnabled(false);
-        if (!u->isDead) u->ReduceLife(rider->damagePower);
+        if (!u->isDead) u->ReduceLife(rider->damagePower, *rider);
     }
 }
 

@@ -48,7 +48,7 @@ void BombCarrierView::BlastTheBomb(PlayerView& carrier, float range) {
             PlayerView* u = v.get();
             if (!u || u->isDead || glm::length(u->AnimPosition() - at) > range) continue;
             KnockAway(*u, at, blastActionForce);
-            if (!u->isDead) u->ReduceLife(carrier.damagePower);
+            if (!u->isDead) u->ReduceLife(carrier.damagePower, carrier);
         }
     }
     carrier.Fall(-transform().forward(), 700.f);

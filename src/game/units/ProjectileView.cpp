@@ -116,7 +116,7 @@ void ProjectileView::Knock(PlayerView& victim, float vLo, float vHi, float force
 }
 
 void ProjectileView::Damage(PlayerView& victim) const {
-    if (PlayerView* thrower = playerView.get()) UnitLink::ReduceLife(victim, thrower->damagePower);
+    if (PlayerView* thrower = playerView.get()) UnitLink::ReduceLife(victim, *thrower, thrower->damagePower);
 }
 
 void ProjectileView::DamageWall(WallView& wall) const {

@@ -23,7 +23,7 @@ void StickShooterView::OnTriggerEnter(Collider& other) {
         dir.y = Random::Range(0.8f, 1.f);
         UnitLink::Fall(*victim, dir, 200.f);
         if (Animator* a = UnitLink::AttackAnim(*mage)) a->SetTrigger(UnitLink::kGoToNormalHash);
-        UnitLink::ReduceLife(*victim, mage->damagePower);
+        UnitLink::ReduceLife(*victim, *mage, mage->damagePower);
     } else if (layer == Layers::Wall) {
         WallView* wall = UnitLink::WallOf(other);
         if (!wall || !mage->self || wall->self) return;

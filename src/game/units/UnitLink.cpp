@@ -32,7 +32,7 @@ AttackTypes AttackTypeOf(const PlayerView& pv) {
 }
 
 void Fall(PlayerView& pv, const Vector3& direction, float force) { pv.Fall(direction, force); }
-void ReduceLife(PlayerView& pv, int value) { pv.ReduceLife(value); }
+void ReduceLife(PlayerView& pv, const PlayerView& from, int value) { pv.ReduceLife(value, from); }
 void ResetHitting(PlayerView& pv) { pv.ResetHitting(); }
 
 PlayerView* OfPart(const Collider& part) {

@@ -30,7 +30,7 @@ Quaternion LookAt(const Vector3& current, const Vector3& target);
 AttackTypes AttackTypeOf(const PlayerView& pv);
 void Fall(PlayerView& pv, const Vector3& direction, float force);
 // Damage; nothing on a dead unit, death at 0 or below.
-void ReduceLife(PlayerView& pv, int value);
+void ReduceLife(PlayerView& pv, const PlayerView& from, int value);
 void ResetHitting(PlayerView& pv);
 // The unit of a body-part collider, or null.
 PlayerView* OfPart(const Collider& part);
