@@ -1,4 +1,7 @@
-// Ranged units' costs, as ratios within one run:
+// Ranged and special units' costs, as ratios within one run:
+//  - a 120 v 120 battle with every unit type (the fourteen in turn, rows
+//    facing each other on the first level's field), frame cost median and
+//    p99 once the fronts have met; simulation only, nothing drawn;
 //  - 200 arrows and 50 stones in flight at once over a field of 40 v 40
 //    standing units, frame cost against the same field without them;
 //  - the battle simulator: 30 v 30 battles (a 30-unit authored level against
@@ -10,15 +13,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "BattleSimulator.h"
 #include "common/Figure.h"
+#include "game/combat/BattleController.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/PlayerView.h"
+#include "game/flow/AddressableController.h"
 #include "game/flow/Controller.h"
 #include "game/flow/GlobalData.h"
 #include "game/flow/Layers.h"
+#include "game/flow/LevelController.h"
+#include "game/scene/GamePlayScene.h"
+#include "game/scene/GameSystems.h"
 #include "game/scene/ContentSceneSetup.h"
 #include "game/scene/GameContent.h"
 #include "game/units/ArrowColliderView.h"
@@ -27,7 +37,9 @@
 #include "platform/catalogue/AssetCatalogue.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/anim/AnimationSystem.h"
@@ -116,6 +128,72 @@ struct Field {
     }
 };
 
+// A real battle on the first level's field in place of its own army: n a
+// side, every unit type in turn (giants and catapults too), Go.
+struct MixedBattle {
+    PersistentStore store;
+    std::unique_ptr<Engine> engine;
+    GameSystems systems;
+
+    explicit MixedBattle(int n) {
+        Time::Reset();
+        Random::InitState(11);
+        Prefs::Bind(&store);
+        Application::contentPath = INKFIELD_CONTENT_DIR;
+        engine = std::make_unique<Engine>();
+        GameSystems::Options o;
+        o.contentDir = INKFIELD_CONTENT_DIR;
+        systems = GameSystems::AddTo(*engine, o);
+        GamePlayScene::Register(engine->sceneManager());
+        LevelController::SetCurrentLevelIndex(0);
+        engine->sceneManager().LoadScene(0);
+        engine->ProcessSceneLoad();
+        for (int i = 0; i < 3000 && !Loaded(); ++i) {
+            engine->Frame(1.f / 60.f);
+            if (systems.catalogue->pendingCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        Controller& c = *Controller::self();
+        PlayerController& pc = *c.playerController();
+        for (Ref<PlayerView>& r : pc.opponentPlayerViews)
+            if (PlayerView* p = r.get()) p->gameObject().SetActive(false);
+        pc.opponentPlayerViews.clear();
+        for (const bool self : {true, false})
+            for (int i = 0; i < n; ++i) {
+                TemplatePtr t = c.addressableController()->GetPlayerPrefab(i % kUnitTypeCount);
+                if (!t) continue;
+                const Vector3 at(-21.f + static_cast<float>(i % 15) * 3.f, 0.f,
+                                 (self ? -5.f : 5.f) * (1.f + 0.5f * static_cast<float>(i / 15)));
+                GameObject* g = systems.catalogue->Instantiate(*t, engine->scene(), at,
+                                                               Quat::Euler(0.f, self ? 0.f : 180.f, 0.f), nullptr);
+                if (PlayerView* pv = g ? g->GetComponent<PlayerView>() : nullptr) {
+                    pv->self = self;
+                    (self ? pc.selfPlayers : pc.opponentPlayerViews).emplace_back(pv);
+                }
+            }
+        engine->Frame(1.f / 60.f);
+        GlobalData::isInPreGame = false;
+        GlobalData::isInGamePlay = true;
+        c.battleController()->StartBattle();
+    }
+    ~MixedBattle() {
+        GlobalData::isInGamePlay = GlobalData::isInGameOver = false;
+        engine.reset();
+        Prefs::Bind(nullptr);
+    }
+    static bool Loaded() {
+        Controller* c = Controller::self();
+        return c && c->levelController() && c->levelController()->currentLevel && c->playerController() &&
+               c->battleController() && c->addressableController() &&
+               c->addressableController()->GetPlayerPrefab(kUnitTypeCount - 1);
+    }
+    int Alive() const {
+        int n = 0;
+        for (PlayerView* p : engine->scene().FindObjectsOfType<PlayerView>())
+            if (p->gameObject().activeInHierarchy() && !p->isDead) ++n;
+        return n;
+    }
+};
+
 struct Costs {
     double median = 0, p99 = 0;
 };
@@ -144,9 +222,19 @@ BENCHMARK(BM_FieldWithProjectiles)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     Log::SetLevel(Log::Level::Error);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    {
+        MixedBattle b(120);
+        for (int i = 0; i < 180; ++i) b.engine->Frame(1.f / 60.f);  // the fronts meet
+        const int before = b.Alive();
+        const FrameTimes t = TimeFrames(300, [&] { b.engine->Frame(1.f / 60.f); });
+        PrintFrameFigure("120 v 120 every unit type, battle frame", t, "ms", 16.0);
+        PrintFigure("120 v 120 every unit type: units alive at 3 s", before, "");
+        PrintFigure("120 v 120 every unit type: units alive after 8 s", b.Alive(), "");
+    }
     {
         Field f;
         f.pools().Reserve(PoolController::Arrow, 220);
