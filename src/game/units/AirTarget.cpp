@@ -75,6 +75,9 @@ void AirTarget::Fly(PlayerView& pv, Transform& balloon) {
     if (!body) return;
     // Built at the first lift: an idle anchor per unit would cost every physics step.
     if (!targetTransform || !targetConfigurableJoint) CreateAnchor();
+    // A dead puppet that came to rest is frozen where it lies and would not
+    // follow the anchor: the balloon would rise from a body that stays down.
+    if (Puppet* p = pv.puppetMaster.get()) p->WakeUp();
     playerView = &pv;
     isFlying = true;
     OnStartFlying.Raise();

@@ -116,31 +116,36 @@ TEST(SpecialUnits, BoarStrikeHitsEveryoneInRange) {
     EXPECT_EQ(far.hp, hp);
 }
 
-// A body killed by a balloon arrow rises to height 10 and comes down again.
+// A body killed by a balloon arrow rises to height 10 and comes down again,
+// on either rig, also one that has lain dead long enough to come to rest
+// (a balloon arrow may hit a body that died earlier).
 TEST(SpecialUnits, BalloonLiftsTheBodyAndBringsItDown) {
-    UnitsTestEnv env;
-    env.Begin();
-    PlayerView& u = env.Spawn(UnitType::Clubber, {0, 0, 10}, false);
-    // Others fight on: a battle that ends freezes every body where it is.
-    PlayerView& other = env.Spawn(UnitType::Clubber, {20, 0, 30}, false);
-    env.Spawn(UnitType::Clubber, {-20, 0, -30}, true);
-    env.Frames(2);
-    env.Go();
-    Hold(u);
-    Hold(other);
-    u.Dead();
-    env.Seconds(1.f);
-    ASSERT_TRUE(AirTarget::TieBalloon(u));
-    Rigidbody* body = AirTarget::RootBody(u);
-    float top = 0.f;
-    for (int i = 0; i < 60 * 3; ++i) {
-        env.Frames(1);
-        top = std::max(top, body->position().y);
+    for (const UnitType type : {UnitType::Clubber, UnitType::Shield_Man}) {
+        SCOPED_TRACE(UnitTypeName(type));
+        UnitsTestEnv env;
+        env.Begin();
+        PlayerView& u = env.Spawn(type, {0, 0, 10}, false);
+        // Others fight on: a battle that ends freezes every body where it is.
+        PlayerView& other = env.Spawn(UnitType::Clubber, {20, 0, 30}, false);
+        env.Spawn(UnitType::Clubber, {-20, 0, -30}, true);
+        env.Frames(2);
+        env.Go();
+        Hold(u);
+        Hold(other);
+        u.Dead();
+        env.Seconds(3.f);
+        ASSERT_TRUE(AirTarget::TieBalloon(u));
+        Rigidbody* body = AirTarget::RootBody(u);
+        float top = 0.f;
+        for (int i = 0; i < 60 * 3; ++i) {
+            env.Frames(1);
+            top = std::max(top, body->position().y);
+        }
+        EXPECT_GT(top, 7.f);
+        env.Seconds(3.f);
+        EXPECT_LT(body->position().y, 2.f);
+        EXPECT_FALSE(u.GetComponent<AirTarget>()->isFlying);
     }
-    EXPECT_GT(top, 7.f);
-    env.Seconds(3.f);
-    EXPECT_LT(body->position().y, 2.f);
-    EXPECT_FALSE(u.GetComponent<AirTarget>()->isFlying);
 }
 
 // A player's catapult in the wall phase lobs stones at its wall until it breaks.
