@@ -49,8 +49,8 @@ int Living(const std::vector<Unit>& units, bool self) {
 //
 // The one blow a side deals itself is as the game's rules pin it: an
 // opponent bomb carrier's blast and an opponent boar rider's strike take
-// their victims from the opponent army (the player's own knock their own
-// side without damage).
+// their victims from the opponent army. A blast also knocks the player's
+// units near it away, without damage.
 TEST(BattleInvariants, SeededMixedBattlesOfEveryType) {
     for (const std::uint32_t seed : {3u, 11u, 29u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -64,7 +64,7 @@ TEST(BattleInvariants, SeededMixedBattlesOfEveryType) {
         for (const Unit& u : units)
             EXPECT_LT(glm::length(u.pv->RootPosition() - u.start), 0.05f) << UnitTypeName(u.pv->unitType) << " moved before Go";
 
-        std::map<const PlayerView*, float> dealt;  // damage by the other side this frame
+        std::map<const PlayerView*, float> dealt;  // blows by the other side (or pinned) this frame
         std::vector<std::string> ownSide;
         EventSubscription hurt = PlayerView::OnHurtBy.Subscribe([&](const PlayerView& victim, const PlayerView& by, int v) {
             const bool pinned = !by.self && (by.unitType == UnitType::Bomb_Carrier || by.unitType == UnitType::Boar_Rider);
