@@ -119,6 +119,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     ColliderRec& r = colliders[slot];
     r = ColliderRec{};
     r.c = &c;
+    CopyIgnoreClique(r);
     r.serial = nextSerial++;
     c.m_world = &owner;
     c.m_slot = slot;
@@ -743,6 +744,7 @@ void PhysicsWorld::Impl::Flush() {
         graveyardVerts.clear();
         graveyardIndices.clear();
     }
+    RefreshIgnoreCliques();
     if (orderDirty) {
         orderDirty = false;
         bodyOrder.clear();
@@ -1002,13 +1004,23 @@ int PhysicsWorld::Impl::ColliderOf(const btCollisionObject* o, int childIndex) c
 
 bool PhysicsWorld::Impl::Ignored(const Collider* a, const Collider* b) const {
     const auto it = ignores.find(a);
-    return it != ignores.end() && std::find(it->second.begin(), it->second.end(), b) != it->second.end();
+    return it != ignores.end() && std::binary_search(it->second.begin(), it->second.end(), b, std::less<>());
+}
+
+bool PhysicsWorld::Impl::Ignored(const ColliderRec& a, const ColliderRec& b) const {
+    if (!ignoresChanged.empty()) return Ignored(a.c, b.c);
+    if (!a.ignoresAny || !b.ignoresAny) return false;
+    if (a.ignoreClique || b.ignoreClique) return a.ignoreClique == b.ignoreClique;
+    return Ignored(a.c, b.c);
 }
 
 void PhysicsWorld::Impl::AddIgnore(const Collider* a, const Collider* b) {
     if (Ignored(a, b)) return;
-    ignores[a].push_back(b);
-    ignores[b].push_back(a);
+    for (auto [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
+        auto& v = ignores[x];
+        v.insert(std::upper_bound(v.begin(), v.end(), y, std::less<>()), y);
+        ignoresChanged.push_back(x);
+    }
 }
 
 void PhysicsWorld::Impl::RemoveIgnore(const Collider* a, const Collider* b) {
@@ -1017,10 +1029,12 @@ void PhysicsWorld::Impl::RemoveIgnore(const Collider* a, const Collider* b) {
         if (it == ignores.end()) continue;
         std::erase(it->second, y);
         if (it->second.empty()) ignores.erase(it);
+        ignoresChanged.push_back(x);
     }
 }
 
 void PhysicsWorld::Impl::ForgetIgnores(const Collider* c) {
+    std::erase(ignoresChanged, c);
     const auto it = ignores.find(c);
     if (it == ignores.end()) return;
     const std::vector<const Collider*> partners = std::move(it->second);
@@ -1030,7 +1044,45 @@ void PhysicsWorld::Impl::ForgetIgnores(const Collider* c) {
         if (pt == ignores.end()) continue;
         std::erase(pt->second, c);
         if (pt->second.empty()) ignores.erase(pt);
+        ignoresChanged.push_back(p);
     }
+}
+
+void PhysicsWorld::Impl::CopyIgnoreClique(ColliderRec& r) {
+    r.ignoresAny = false;
+    r.ignoreClique = nullptr;
+    const auto it = ignores.find(r.c);
+    if (it == ignores.end()) return;
+    r.ignoresAny = true;
+    // A clique when every partner ignores exactly the others and this one.
+    auto closed = [&](std::vector<const Collider*>& out, const Collider* self,
+                      const std::vector<const Collider*>& partners) {
+        out.assign(partners.begin(), partners.end());
+        out.insert(std::upper_bound(out.begin(), out.end(), self, std::less<>()), self);
+    };
+    closed(cliqueScratch[0], r.c, it->second);
+    for (const Collider* p : it->second) {
+        const auto pt = ignores.find(p);
+        if (pt == ignores.end() || pt->second.size() != it->second.size()) return;
+        closed(cliqueScratch[1], p, pt->second);
+        if (cliqueScratch[0] != cliqueScratch[1]) return;
+    }
+    r.ignoreClique = cliqueScratch[0].front();
+}
+
+void PhysicsWorld::Impl::RefreshIgnoreCliques() {
+    if (ignoresChanged.empty()) return;
+    // A collider's clique depends on its partners' lists as well.
+    std::vector<const Collider*> todo;
+    todo.swap(ignoresChanged);
+    const std::size_t changed = todo.size();
+    for (std::size_t i = 0; i < changed; ++i)
+        if (const auto it = ignores.find(todo[i]); it != ignores.end())
+            todo.insert(todo.end(), it->second.begin(), it->second.end());
+    std::sort(todo.begin(), todo.end(), std::less<>());
+    todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
+    for (const Collider* c : todo)
+        if (c->m_world == &owner && c->m_slot >= 0) CopyIgnoreClique(colliders[c->m_slot]);
 }
 
 bool PhysicsWorld::Impl::PairAllowed(const btCollisionObject* o0, const btCollisionObject* o1) const {
@@ -1057,23 +1109,24 @@ bool PhysicsWorld::Impl::PairAllowed(const btCollisionObject* o0, const btCollis
     if (b0 >= 0 && b0 == b1) return false;  // parts of one body
     if (b0 < 0 && b1 < 0) return false;     // static meets static: nothing to report
     if (!t0 && !t1 && !d0 && !d1) return false;  // no one to push
-    if (!ignores.empty()) {
-        auto each = [&](const btCollisionObject* o, auto&& fn) {
-            if (o->getUserIndex() == kColliderObject)
-                fn(colliders[o->getUserIndex2()].c);
-            else
-                for (int c : bodies[o->getUserIndex2()].childColliders) fn(colliders[c].c);
-        };
-        int total = 0, ignored = 0;
-        each(o0, [&](const Collider* a) {
-            each(o1, [&](const Collider* b) {
-                ++total;
-                if (Ignored(a, b)) ++ignored;
-            });
-        });
-        if (total > 0 && ignored == total) return false;
-    }
-    return true;
+    if (ignores.empty()) return true;
+    // Left out when every collider of one side ignores every one of the other.
+    auto parts = [&](const btCollisionObject* o, int& one) -> std::pair<const int*, std::size_t> {
+        if (o->getUserIndex() == kColliderObject) {
+            one = o->getUserIndex2();
+            return {&one, 1};
+        }
+        const std::vector<int>& v = bodies[o->getUserIndex2()].childColliders;
+        return {v.data(), v.size()};
+    };
+    int one0, one1;
+    const auto [p0, n0] = parts(o0, one0);
+    const auto [p1, n1] = parts(o1, one1);
+    if (n0 == 0 || n1 == 0) return true;
+    for (std::size_t i = 0; i < n0; ++i)
+        for (std::size_t k = 0; k < n1; ++k)
+            if (!Ignored(colliders[p0[i]], colliders[p1[k]])) return true;
+    return false;
 }
 
 void PhysicsWorld::Impl::ExtractContacts() {
@@ -1101,7 +1154,7 @@ void PhysicsWorld::Impl::ExtractContacts() {
         const ColliderRec& ra = colliders[a];
         const ColliderRec& rb = colliders[b];
         if (!(layerMasks[ra.layer] & (1u << rb.layer)) || !(layerMasks[rb.layer] & (1u << ra.layer))) continue;
-        if (!ignores.empty() && Ignored(ra.c, rb.c)) continue;
+        if (!ignores.empty() && Ignored(ra, rb)) continue;
         std::uint32_t sa = ra.serial, sb = rb.serial;
         bool swapped = false;
         if (sa > sb) {

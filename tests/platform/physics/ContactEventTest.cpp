@@ -105,6 +105,51 @@ TEST(ContactEvents, IgnoreCollisionBetweenTwoColliders) {
     EXPECT_NEAR(upper.transform().position().y, 0.5f, 0.06f);
 }
 
+// Parts that ignore exactly each other are told apart by a group, others pair by
+// pair: every column drops a box onto another under a different set of rules,
+// changed before and after the world has built them.
+TEST(ContactEvents, IgnoredPairsInAndOutOfCliques) {
+    PhysicsTestEnv env;
+    env.Ground();
+    struct Column {
+        const char* name;
+        bool passes;  // the upper box falls through the lower one
+        GameObject *lower = nullptr, *upper = nullptr, *other = nullptr;
+    } cols[] = {{"clique", true},      {"clique less one outside pair", true},
+                {"clique less the pair", false}, {"two cliques", false},
+                {"clique re-enabled", true},     {"clique formed late", true}};
+    auto col = [](GameObject* o) -> Collider& { return *o->GetComponent<Collider>(); };
+    for (int i = 0; i < 6; ++i) {
+        Column& c = cols[i];
+        const float x = i * 3.f - 7.5f;
+        c.lower = &env.Box(std::string(c.name) + " lower", {x, 0.5f, 0}, {2, 1, 2}, true);
+        c.upper = &env.Box(std::string(c.name) + " upper", {x, 3, 0}, {1, 1, 1}, true);
+        c.other = &env.Box(std::string(c.name) + " other", {x, 1, 30}, {1, 1, 1}, false);
+    }
+    auto clique = [&](std::initializer_list<GameObject*> members) {
+        for (auto a = members.begin(); a != members.end(); ++a)
+            for (auto b = a + 1; b != members.end(); ++b) env.world.IgnoreCollision(col(*a), col(*b));
+    };
+    clique({cols[0].lower, cols[0].upper, cols[0].other});
+    clique({cols[1].lower, cols[1].upper, cols[1].other});
+    env.world.IgnoreCollision(col(cols[1].upper), col(cols[1].other), false);
+    clique({cols[2].lower, cols[2].upper, cols[2].other});
+    env.world.IgnoreCollision(col(cols[2].lower), col(cols[2].upper), false);
+    clique({cols[3].upper, cols[3].other});
+    clique({cols[3].lower, cols[4].other});
+    clique({cols[4].lower, cols[4].upper});
+    env.Steps(2);
+    cols[4].upper->GetComponent<Collider>()->SetEnabled(false);
+    env.Steps(1);
+    cols[4].upper->GetComponent<Collider>()->SetEnabled(true);
+    clique({cols[5].lower, cols[5].upper, cols[5].other});
+    env.Steps(200);
+    for (const Column& c : cols) {
+        EXPECT_EQ(env.world.GetIgnoreCollision(col(c.lower), col(c.upper)), c.passes) << c.name;
+        EXPECT_NEAR(c.upper->transform().position().y, c.passes ? 0.5f : 1.5f, 0.06f) << c.name;
+    }
+}
+
 namespace {
 // Reacts to its first contact by the action it was given.
 struct Reactor : Component {

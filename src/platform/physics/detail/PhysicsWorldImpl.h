@@ -77,6 +77,11 @@ struct PhysicsWorld::Impl {
         bool built = false;
         bool ignored = false;      // left out (mesh under a dynamic body)
         bool onBodyObject = false;  // on its body's own object (moves with it)
+        bool ignoresAny = false;    // has IgnoreCollision partners
+        // Set when its partners and it ignore exactly each other (the parts of
+        // one ragdoll): the clique's smallest member, so a pair ignores each
+        // other iff the two match.
+        const Collider* ignoreClique = nullptr;
         int layer = 0;
         unsigned version = 0;
         Transform* parent = nullptr;  // to notice reparenting
@@ -221,6 +226,7 @@ struct PhysicsWorld::Impl {
     int ColliderOf(const btCollisionObject* o, int childIndex) const;
     bool PairAllowed(const btCollisionObject* o0, const btCollisionObject* o1) const;
     bool Ignored(const Collider* a, const Collider* b) const;
+    bool Ignored(const ColliderRec& a, const ColliderRec& b) const;
 
     void Deliver(GameObject* target, GameObject* also, EventType type, Collider& other, Collision* collision);
 
@@ -233,12 +239,18 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<btOverlapFilterCallback> filter;
 
     std::uint32_t layerMasks[kLayerCount];
-    // Pairs that never meet (IgnoreCollision), as each collider's partners:
-    // a collider going away drops only its own pairs.
+    // Pairs that never meet (IgnoreCollision), as each collider's partners
+    // (sorted): a collider going away drops only its own pairs.
     std::unordered_map<const Collider*, std::vector<const Collider*>> ignores;
+    // Colliders whose partners changed since their records' clique was found;
+    // until then the filter looks the pairs up.
+    std::vector<const Collider*> ignoresChanged;
     void AddIgnore(const Collider* a, const Collider* b);
     void RemoveIgnore(const Collider* a, const Collider* b);
     void ForgetIgnores(const Collider* c);
+    void RefreshIgnoreCliques();
+    void CopyIgnoreClique(ColliderRec& r);
+    std::vector<const Collider*> cliqueScratch[2];
     std::unordered_set<Collider*> known;  // colliders that point at this world
 
     std::vector<ColliderRec> colliders;
