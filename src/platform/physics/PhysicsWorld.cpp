@@ -119,7 +119,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     ColliderRec& r = colliders[slot];
     r = ColliderRec{};
     r.c = &c;
-    CopyIgnoreClique(r);
+    if (ignores.count(&c)) ignoresChanged.push_back(&c);  // its group is found at the next flush
     r.serial = nextSerial++;
     c.m_world = &owner;
     c.m_slot = slot;
@@ -744,7 +744,7 @@ void PhysicsWorld::Impl::Flush() {
         graveyardVerts.clear();
         graveyardIndices.clear();
     }
-    RefreshIgnoreCliques();
+    RefreshIgnoreGroups();
     if (orderDirty) {
         orderDirty = false;
         bodyOrder.clear();
@@ -1009,9 +1009,8 @@ bool PhysicsWorld::Impl::Ignored(const Collider* a, const Collider* b) const {
 
 bool PhysicsWorld::Impl::Ignored(const ColliderRec& a, const ColliderRec& b) const {
     if (!ignoresChanged.empty()) return Ignored(a.c, b.c);
-    if (!a.ignoresAny || !b.ignoresAny) return false;
-    if (a.ignoreClique || b.ignoreClique) return a.ignoreClique == b.ignoreClique;
-    return Ignored(a.c, b.c);
+    if (!a.ignoreGroup || a.ignoreGroup != b.ignoreGroup) return false;
+    return std::binary_search(a.ignorePartners->begin(), a.ignorePartners->end(), b.c, std::less<>());
 }
 
 void PhysicsWorld::Impl::AddIgnore(const Collider* a, const Collider* b) {
@@ -1048,41 +1047,33 @@ void PhysicsWorld::Impl::ForgetIgnores(const Collider* c) {
     }
 }
 
-void PhysicsWorld::Impl::CopyIgnoreClique(ColliderRec& r) {
-    r.ignoresAny = false;
-    r.ignoreClique = nullptr;
-    const auto it = ignores.find(r.c);
-    if (it == ignores.end()) return;
-    r.ignoresAny = true;
-    // A clique when every partner ignores exactly the others and this one.
-    auto closed = [&](std::vector<const Collider*>& out, const Collider* self,
-                      const std::vector<const Collider*>& partners) {
-        out.assign(partners.begin(), partners.end());
-        out.insert(std::upper_bound(out.begin(), out.end(), self, std::less<>()), self);
-    };
-    closed(cliqueScratch[0], r.c, it->second);
-    for (const Collider* p : it->second) {
-        const auto pt = ignores.find(p);
-        if (pt == ignores.end() || pt->second.size() != it->second.size()) return;
-        closed(cliqueScratch[1], p, pt->second);
-        if (cliqueScratch[0] != cliqueScratch[1]) return;
-    }
-    r.ignoreClique = cliqueScratch[0].front();
-}
-
-void PhysicsWorld::Impl::RefreshIgnoreCliques() {
+void PhysicsWorld::Impl::RefreshIgnoreGroups() {
     if (ignoresChanged.empty()) return;
-    // A collider's clique depends on its partners' lists as well.
+    // A change can join or split the groups of its colliders' partners too.
     std::vector<const Collider*> todo;
     todo.swap(ignoresChanged);
     const std::size_t changed = todo.size();
     for (std::size_t i = 0; i < changed; ++i)
         if (const auto it = ignores.find(todo[i]); it != ignores.end())
             todo.insert(todo.end(), it->second.begin(), it->second.end());
-    std::sort(todo.begin(), todo.end(), std::less<>());
-    todo.erase(std::unique(todo.begin(), todo.end()), todo.end());
-    for (const Collider* c : todo)
-        if (c->m_world == &owner && c->m_slot >= 0) CopyIgnoreClique(colliders[c->m_slot]);
+    std::unordered_set<const Collider*> seen;
+    std::vector<const Collider*> group;
+    for (const Collider* start : todo) {
+        if (!seen.insert(start).second) continue;
+        group.assign(1, start);
+        for (std::size_t i = 0; i < group.size(); ++i)
+            if (const auto it = ignores.find(group[i]); it != ignores.end())
+                for (const Collider* p : it->second)
+                    if (seen.insert(p).second) group.push_back(p);
+        const Collider* name = *std::min_element(group.begin(), group.end(), std::less<>());
+        for (const Collider* c : group) {
+            if (c->m_world != &owner || c->m_slot < 0) continue;
+            ColliderRec& r = colliders[c->m_slot];
+            const auto it = ignores.find(c);
+            r.ignoreGroup = it != ignores.end() ? name : nullptr;
+            r.ignorePartners = it != ignores.end() ? &it->second : nullptr;
+        }
+    }
 }
 
 bool PhysicsWorld::Impl::PairAllowed(const btCollisionObject* o0, const btCollisionObject* o1) const {

@@ -105,10 +105,10 @@ TEST(ContactEvents, IgnoreCollisionBetweenTwoColliders) {
     EXPECT_NEAR(upper.transform().position().y, 0.5f, 0.06f);
 }
 
-// Parts that ignore exactly each other are told apart by a group, others pair by
-// pair: every column drops a box onto another under a different set of rules,
-// changed before and after the world has built them.
-TEST(ContactEvents, IgnoredPairsInAndOutOfCliques) {
+// Colliders linked by ignored pairs form a group, and only pairs within one
+// group are looked up: every column drops a box onto another under a different
+// set of rules, changed before and after the world has built them.
+TEST(ContactEvents, IgnoredPairsWithinAndAcrossGroups) {
     PhysicsTestEnv env;
     env.Ground();
     struct Column {
@@ -116,7 +116,7 @@ TEST(ContactEvents, IgnoredPairsInAndOutOfCliques) {
         bool passes;  // the upper box falls through the lower one
         GameObject *lower = nullptr, *upper = nullptr, *other = nullptr;
     } cols[] = {{"clique", true},      {"clique less one outside pair", true},
-                {"clique less the pair", false}, {"two cliques", false},
+                {"group without the pair", false}, {"two groups", false},
                 {"clique re-enabled", true},     {"clique formed late", true}};
     auto col = [](GameObject* o) -> Collider& { return *o->GetComponent<Collider>(); };
     for (int i = 0; i < 6; ++i) {

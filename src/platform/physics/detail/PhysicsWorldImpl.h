@@ -77,11 +77,11 @@ struct PhysicsWorld::Impl {
         bool built = false;
         bool ignored = false;      // left out (mesh under a dynamic body)
         bool onBodyObject = false;  // on its body's own object (moves with it)
-        bool ignoresAny = false;    // has IgnoreCollision partners
-        // Set when its partners and it ignore exactly each other (the parts of
-        // one ragdoll): the clique's smallest member, so a pair ignores each
-        // other iff the two match.
-        const Collider* ignoreClique = nullptr;
+        // Its group of colliders linked by ignored pairs (the parts of one
+        // body), named by the smallest member, and its partners: colliders of
+        // two groups always meet.
+        const Collider* ignoreGroup = nullptr;
+        const std::vector<const Collider*>* ignorePartners = nullptr;
         int layer = 0;
         unsigned version = 0;
         Transform* parent = nullptr;  // to notice reparenting
@@ -242,15 +242,13 @@ struct PhysicsWorld::Impl {
     // Pairs that never meet (IgnoreCollision), as each collider's partners
     // (sorted): a collider going away drops only its own pairs.
     std::unordered_map<const Collider*, std::vector<const Collider*>> ignores;
-    // Colliders whose partners changed since their records' clique was found;
-    // until then the filter looks the pairs up.
+    // Colliders whose partners changed since their records' groups were
+    // found; until then the filter looks the pairs up.
     std::vector<const Collider*> ignoresChanged;
     void AddIgnore(const Collider* a, const Collider* b);
     void RemoveIgnore(const Collider* a, const Collider* b);
     void ForgetIgnores(const Collider* c);
-    void RefreshIgnoreCliques();
-    void CopyIgnoreClique(ColliderRec& r);
-    std::vector<const Collider*> cliqueScratch[2];
+    void RefreshIgnoreGroups();
     std::unordered_set<Collider*> known;  // colliders that point at this world
 
     std::vector<ColliderRec> colliders;
