@@ -1033,7 +1033,6 @@ void PhysicsWorld::Impl::RemoveIgnore(const Collider* a, const Collider* b) {
 }
 
 void PhysicsWorld::Impl::ForgetIgnores(const Collider* c) {
-    std::erase(ignoresChanged, c);
     const auto it = ignores.find(c);
     if (it == ignores.end()) return;
     const std::vector<const Collider*> partners = std::move(it->second);
@@ -1059,7 +1058,8 @@ void PhysicsWorld::Impl::RefreshIgnoreGroups() {
     std::unordered_set<const Collider*> seen;
     std::vector<const Collider*> group;
     for (const Collider* start : todo) {
-        if (!seen.insert(start).second) continue;
+        // One that went away since may still be listed (its partners no longer name it).
+        if (!known.count(const_cast<Collider*>(start)) || !seen.insert(start).second) continue;
         group.assign(1, start);
         for (std::size_t i = 0; i < group.size(); ++i)
             if (const auto it = ignores.find(group[i]); it != ignores.end())
