@@ -1,5 +1,6 @@
 #include "game/units/AirTarget.h"
 
+#include "game/combat/ActiveRagdollView.h"
 #include "game/combat/PlayerView.h"
 #include "game/scene/UnitRig.h"
 #include "game/units/ProjectileFactory.h"
@@ -75,9 +76,11 @@ void AirTarget::Fly(PlayerView& pv, Transform& balloon) {
     if (!body) return;
     // Built at the first lift: an idle anchor per unit would cost every physics step.
     if (!targetTransform || !targetConfigurableJoint) CreateAnchor();
-    // A dead puppet that came to rest is frozen where it lies and would not
-    // follow the anchor: the balloon would rise from a body that stays down.
+    // A dead body that came to rest is frozen (puppet) or asleep (joint rig)
+    // where it lies and would not follow the anchor: the balloon would rise
+    // from a body that stays down.
     if (Puppet* p = pv.puppetMaster.get()) p->WakeUp();
+    if (Brenmoor::ActiveRagdollView* r = pv.activeRagdoll.get()) r->WakeUp();
     playerView = &pv;
     isFlying = true;
     OnStartFlying.Raise();
