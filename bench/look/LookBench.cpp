@@ -168,12 +168,12 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 3; ++i) drawOne(r);  // warm: uploads, shadow map
         r.ms.clear();
     }
-    // Six frames a round: whole cycles of the shadow map's redraw (every
-    // second frame, every third on the low setting).
-    for (int round = 0; round < 24; ++round)
+    // Twelve frames a round: whole cycles of the shadow map's redraw (every
+    // second frame, every fourth on the low setting).
+    for (int round = 0; round < 12; ++round)
         for (Row& r : rows) {
             apply(r);
-            for (int i = 0; i < 6; ++i) drawOne(r);
+            for (int i = 0; i < 12; ++i) drawOne(r);
         }
     const double base = Percentile(rows[0].ms, 0.5), baseLod = Percentile(rows[1].ms, 0.5);
     std::printf("LP_NUM_THREADS=%s, 540x960, 240 units, %zu frames a row\n", std::getenv("LP_NUM_THREADS"), rows[0].ms.size());

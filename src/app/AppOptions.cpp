@@ -94,6 +94,7 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
     CLI::App app{"Inkfield: draw your army, watch it fight."};
     app.add_flag("--headless", o.headless, "Run without a window (offscreen rendering when GL is there)");
     app.add_flag("--demo", o.demo, "Play the headless demo and print a summary");
+    app.add_flag("--low-graphics", o.lowGraphics, "Start on the low graphics setting for slow devices (not stored)");
     app.add_option("--data-dir", o.dataDir, "Folder of the saved state and the log");
     app.add_option("--services", o.servicesFile,
                    "Services configuration (JSON); default: services.json in the data folder")

@@ -11,6 +11,7 @@ struct AppOptions {
 
     bool headless = false;
     bool demo = false;
+    bool lowGraphics = false;  // start on the low graphics setting (not stored)
     std::string dataDir;  // empty: the user's data folder
     std::string contentDir;
     std::uint32_t seed = 1;

@@ -37,6 +37,7 @@
 #include "game/scene/GameContent.h"
 #include "game/scene/GamePlayScene.h"
 #include "game/scene/GameSystems.h"
+#include "game/services/GraphicsManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/shop/StoreManager.h"
@@ -250,6 +251,7 @@ int GameApp::Run() {
     if (!CheckContent()) return 1;
     // A tester's level: read from its own file under a key of the catalogue's.
     LevelController::levelFileOverride = m_options.levelFile.empty() ? AssetReference() : AssetReference("tester/level.json");
+    GraphicsManager::startLow = m_options.lowGraphics;
     if (!m_options.traceFile.empty()) {
         if (!m_trace.Open(m_options.traceFile, m_options.traceEvery, &error)) {
             std::fprintf(stderr, "inkfield: --trace: %s\n", error.c_str());
@@ -492,6 +494,7 @@ bool GameApp::StartScript() {
     relay(StoreManager::OnStoreInitialized, "OnStoreInitialized");
     relay(SoundManager::OnSoundToggled, "OnSoundToggled");
     relay(VibrationManager::OnVibrationToggled, "OnVibrationToggled");
+    relay(GraphicsManager::OnGraphicsToggled, "OnGraphicsToggled");
     const auto problems = m_script->Validate();
     for (auto& e : problems) std::fprintf(stderr, "%s\n", e.Describe().c_str());
     return problems.empty();

@@ -63,15 +63,22 @@ void EnvironmentTemplateBuilder::Build(const Template& t, GameObject& root) {
     // Looks only: nothing of these is solid or walkable.
     GameObject& details = ModelParts::AddEmpty(scenery.transform(), "GroundDetails", Vector3(0.f), Layers::Default);
     details.AddComponent<MeshFilter>(Terrain::Details(*def));
-    details.AddComponent<MeshRenderer>(ModelParts::MaterialFor(Color(1, 1, 1, 1))).castShadows = false;
-    std::shared_ptr<Mesh> glow;
+    auto& detailRenderer = details.AddComponent<MeshRenderer>(ModelParts::MaterialFor(Color(1, 1, 1, 1)));
+    detailRenderer.castShadows = false;
+    detailRenderer.detail = true;
+    std::shared_ptr<Mesh> glow, pools;
     GameObject& frame = ModelParts::AddEmpty(scenery.transform(), "FieldFrame", Vector3(0.f), Layers::Default);
-    frame.AddComponent<MeshFilter>(Terrain::Frame(*def, &glow));
+    frame.AddComponent<MeshFilter>(Terrain::Frame(*def, &glow, &pools));
     frame.AddComponent<MeshRenderer>(ModelParts::MaterialFor(Color(1, 1, 1, 1)));
     if (glow) {
         GameObject& flames = ModelParts::AddEmpty(scenery.transform(), "Torches", Vector3(0.f), Layers::Default);
         flames.AddComponent<MeshFilter>(glow);
         flames.AddComponent<MeshRenderer>(Material::Create(Color(1, 1, 1, 1), false));
+    }
+    if (pools) {
+        GameObject& light = ModelParts::AddEmpty(scenery.transform(), "TorchLight", Vector3(0.f), Layers::Default);
+        light.AddComponent<MeshFilter>(pools);
+        light.AddComponent<MeshRenderer>(Material::Create(Color(1, 1, 1, 1), false, true)).castShadows = false;
     }
 
     GameObject& surface = ModelParts::AddEmpty(root.transform(), "WalkableSurface", def->walkable.center, Layers::Ground);

@@ -9,6 +9,7 @@
 #include "game/scene/ConfigPanelBuilder.h"
 #include "game/scene/ShopBuilder.h"
 #include "game/services/AdService.h"
+#include "game/services/GraphicsManager.h"
 #include "game/services/SoundManager.h"
 #include "game/ui/UIButton.h"
 #include "game/services/VibrationManager.h"
@@ -479,7 +480,7 @@ void BuildSettings(const UIFactory& f, Transform& canvas, UIController& ui) {
     settings.panelImage = R(backdrop.gameObject().AddComponent<CanvasGroup>());
     // Taller than the switches alone need, for the social row, and raised so
     // its lower edge stays where it was, clear of the menu's Play.
-    Image& box = f.Panel("Box", root.transform(), kCentre, {0.f, 60.f}, {880.f, 900.f}, UIColors::panelLight, 60);
+    Image& box = f.Panel("Box", root.transform(), kCentre, {0.f, 170.f}, {880.f, 1120.f}, UIColors::panelLight, 60);
     settings.popupBoxRect = R(box.rectTransform());
     f.Label("Title", box.transform(), kTop, {0.f, -50.f}, {700.f, 120.f}, "SETTINGS", 90, UIColors::ink);
     auto toggle = [&f, &box](const char* name, float y, const char* icon, const char* text) {
@@ -497,6 +498,10 @@ void BuildSettings(const UIFactory& f, Transform& canvas, UIController& ui) {
     settings.vibrationToggleButton = R(vib.button);
     settings.vibrationText = R(vib.label);
     settings.vibrationIcon = R(vib.icon);
+    auto gfx = toggle("GraphicsToggle", -670.f, "camera", "Graphics: Full");
+    settings.graphicsToggleButton = R(gfx.button);
+    settings.graphicsText = R(gfx.label);
+    settings.graphicsIcon = R(gfx.icon);
     // Sharing, rating and the game services: a row of round buttons with captions.
     auto& handlers = box.gameObject().AddComponent<UIButton>();
     struct Social {
@@ -513,8 +518,8 @@ void BuildSettings(const UIFactory& f, Transform& canvas, UIController& ui) {
     for (int i = 0; i < 5; ++i) {
         const Social& s = social[i];
         const float x = -320.f + 160.f * static_cast<float>(i);
-        auto b = f.MakeButton(s.name, box.transform(), kTop, {x, -650.f}, {130.f, 130.f}, Round(Neutral(s.icon)));
-        f.Label(std::string(s.name) + "Caption", box.transform(), kTop, {x, -785.f}, {160.f, 44.f}, s.caption, 32,
+        auto b = f.MakeButton(s.name, box.transform(), kTop, {x, -870.f}, {130.f, 130.f}, Round(Neutral(s.icon)));
+        f.Label(std::string(s.name) + "Caption", box.transform(), kTop, {x, -1005.f}, {160.f, 44.f}, s.caption, 32,
                 UIColors::ink);
         Ref<UIButton> h = R(handlers);
         b.button->onClick.Add([h, fn = s.handler] {
@@ -626,6 +631,7 @@ void Build(Scene& scene) {
     services.AddComponent<AudioSource>();
     services.AddComponent<SoundManager>();
     services.AddComponent<VibrationManager>();
+    services.AddComponent<GraphicsManager>();
 
     Canvas& game = MakeCanvas(scene, "GameCanvas", kGameCanvasOrder, &root.transform());
     Canvas& cover = MakeCanvas(scene, "CoverCanvas", kCoverCanvasOrder, &root.transform());

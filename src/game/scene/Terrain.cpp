@@ -52,7 +52,8 @@ Theme ThemeOf(const EnvironmentDef& env) {
     const std::string& t = env.groundTheme;
     if (t == "desert") return {{1.06f, 1.0f, 0.9f}, {0.93f, 0.88f, 0.84f}, {0.82f, 0.72f, 0.62f}, {0.72f, 0.55f, 0.38f}, {0.62f, 0.6f, 0.56f}, 0.05f};
     if (t == "snow") return {{1.0f, 1.0f, 1.0f}, {0.9f, 0.94f, 1.0f}, {0.78f, 0.84f, 0.92f}, {1.f, 1.f, 1.f}, {0.55f, 0.58f, 0.62f}, 0.03f};
-    if (t == "night") return {{1.1f, 1.15f, 1.1f}, {0.85f, 0.9f, 1.0f}, {0.6f, 0.62f, 0.7f}, {0.2f, 0.32f, 0.3f}, {0.3f, 0.32f, 0.36f}, 0.06f};
+    // Night patches differ more: a dark ground hides small steps of value.
+    if (t == "night") return {{1.75f, 1.8f, 1.5f}, {0.6f, 0.7f, 1.0f}, {0.5f, 0.52f, 0.62f}, {0.2f, 0.34f, 0.3f}, {0.3f, 0.32f, 0.38f}, 0.12f};
     return {{1.05f, 1.04f, 0.86f}, {0.86f, 0.94f, 0.86f}, {0.72f, 0.8f, 0.7f}, {0.42f, 0.66f, 0.3f}, {0.62f, 0.6f, 0.56f}, 0.06f};
 }
 
@@ -135,9 +136,34 @@ std::shared_ptr<Mesh> Details(const EnvironmentDef& env) {
     return mesh;
 }
 
-std::shared_ptr<Mesh> Frame(const EnvironmentDef& env, std::shared_ptr<Mesh>* glow) {
+namespace {
+// A flat disc of warm light on the ground: opaque-ish in the middle, gone at the rim.
+void AddPool(Mesh& m, const Vector3& at, float radius, const Color& c) {
+    const auto centre = static_cast<std::uint32_t>(m.vertices.size());
+    m.vertices.push_back({at, {0, 1, 0}, c});
+    const int n = 16;
+    for (int i = 0; i < n; ++i) {
+        const float a = static_cast<float>(i) / n * 6.2832f;
+        for (float k : {0.45f, 1.f}) {
+            Color ck = c;
+            ck.a = k < 1.f ? c.a * 0.55f : 0.f;
+            m.vertices.push_back({at + Vector3(std::cos(a) * radius * k, 0.f, std::sin(a) * radius * k), {0, 1, 0}, ck});
+        }
+    }
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(n); ++i) {
+        const std::uint32_t j = (i + 1) % n;
+        const std::uint32_t in0 = centre + 1 + i * 2, out0 = in0 + 1, in1 = centre + 1 + j * 2, out1 = in1 + 1;
+        // Clockwise seen from above (the outward winding of every mesh).
+        m.indices.insert(m.indices.end(), {centre, in1, in0, in0, in1, out1, in0, out1, out0});
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Frame(const EnvironmentDef& env, std::shared_ptr<Mesh>* glow, std::shared_ptr<Mesh>* pools) {
     auto mesh = std::make_shared<Mesh>();
     auto lights = std::make_shared<Mesh>();
+    auto warm = std::make_shared<Mesh>();
     const std::uint32_t seed = SeedOf(env) + 13;
     const std::string& t = env.groundTheme;
     const Mesh& box = *Mesh::LowPoly(PrimitiveType::Box);
@@ -181,8 +207,26 @@ std::shared_ptr<Mesh> Frame(const EnvironmentDef& env, std::shared_ptr<Mesh>* gl
             }
         }
     }
+    if (t == "night") {
+        // Braziers just outside the widest siege line, where the battle view
+        // sees them: a post, an iron bowl, a flame and its pool of warm light.
+        const float bx = 19.5f;
+        for (int side = -1; side <= 1; side += 2)
+            for (float z = -34.f; z <= half.y - 6.f; z += 14.f) {
+                const float x = env.walkable.center.x + static_cast<float>(side) * bx;
+                const float zz = z + (side > 0 ? 7.f : 0.f);
+                mesh->Append(cyl, Place({x, 0.8f, zz}, 0.f, {0.24f, 0.8f, 0.24f}), Color(0.3f, 0.26f, 0.24f));
+                mesh->Append(cyl, Place({x, 0.08f, zz}, 0.f, {0.8f, 0.08f, 0.8f}), Color(0.36f, 0.34f, 0.34f));
+                mesh->Append(cyl, Place({x, 1.78f, zz}, 0.f, {1.2f, 0.18f, 1.2f}), Color(0.32f, 0.3f, 0.3f));
+                lights->Append(cone, Place({x, 1.9f, zz}, 0.f, {0.85f, 1.3f, 0.85f}), Color(1.f, 0.55f, 0.15f));
+                lights->Append(sphere, Place({x, 2.05f, zz}, 0.f, {0.55f, 0.55f, 0.55f}), Color(1.f, 0.86f, 0.45f));
+                AddPool(*warm, {x, 0.03f, zz}, 5.f, Color(1.f, 0.62f, 0.28f, 0.42f));
+            }
+    }
     if (glow) *glow = lights->vertices.empty() ? nullptr : lights;
     if (lights->vertices.size()) lights->MarkChanged();
+    if (pools) *pools = warm->vertices.empty() ? nullptr : warm;
+    if (warm->vertices.size()) warm->MarkChanged();
     mesh->MarkChanged();
     return mesh;
 }

@@ -16,7 +16,9 @@ namespace Terrain {
 std::shared_ptr<Mesh> Ground(const EnvironmentDef& env);
 // Small details on the walkable field, in world space, one mesh.
 std::shared_ptr<Mesh> Details(const EnvironmentDef& env);
-// Props round the field (fences and bushes, dunes, snowbanks, torch posts), in
-// world space, one mesh; flames and glows (unlit) go to *glow.
-std::shared_ptr<Mesh> Frame(const EnvironmentDef& env, std::shared_ptr<Mesh>* glow);
+// Props round the field (fences and bushes, dunes, snowbanks, torch posts and
+// braziers), in world space, one mesh; flames and glows (unlit) go to *glow,
+// the warm light they throw on the ground (blended, alpha from the middle out)
+// to *pools; each is left null where the theme has none.
+std::shared_ptr<Mesh> Frame(const EnvironmentDef& env, std::shared_ptr<Mesh>* glow, std::shared_ptr<Mesh>* pools = nullptr);
 }  // namespace Terrain

@@ -1,5 +1,6 @@
 #include "game/ui/UISettings.h"
 
+#include "game/services/GraphicsManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/ui/UIFactory.h"
@@ -27,6 +28,8 @@ void UISettings::OnEnable() {
     if (vibrationToggleButton) Listen(vibrationToggleButton->onClick, [this] { ToggleVibration(); });
     Listen(SoundManager::OnSoundToggled, [this](bool) { Refresh(); });
     Listen(VibrationManager::OnVibrationToggled, [this](bool) { Refresh(); });
+    if (graphicsToggleButton) Listen(graphicsToggleButton->onClick, [this] { ToggleGraphics(); });
+    Listen(GraphicsManager::OnGraphicsToggled, [this](bool) { Refresh(); });
     Refresh();
 }
 
@@ -100,6 +103,11 @@ void UISettings::ToggleVibration() {
     VibrationManager::HapticLight();
 }
 
+void UISettings::ToggleGraphics() {
+    if (GraphicsManager* m = GraphicsManager::Instance()) m->ToggleGraphics();
+    SoundManager::PlayButtonSound();
+}
+
 void UISettings::Refresh() {
     const bool sound = SoundManager::Instance() ? SoundManager::Instance()->isSoundOn : SoundManager::IsSoundOn();
     const bool vib =
@@ -116,4 +124,8 @@ void UISettings::Refresh() {
     };
     show(soundToggleButton, soundText, soundIcon, sound, "Sound", "sound_on", "sound_off");
     show(vibrationToggleButton, vibrationText, vibrationIcon, vib, "Vibration", "vibration", "vibration");
+    // Green for the full look; the low setting is the neutral choice, not a fault.
+    const bool full = !(GraphicsManager::Instance() ? GraphicsManager::isLow : GraphicsManager::IsLowStored());
+    show(graphicsToggleButton, graphicsText, graphicsIcon, full, "Graphics", "camera", "camera");
+    if (graphicsText) graphicsText->text = full ? "Graphics: Full" : "Graphics: Low";
 }

@@ -28,6 +28,8 @@ public:
 
     // Drawn into the shadow map (small details need not be: they cost more than they show).
     bool castShadows = true;
+    // A detail of the look (tufts, pebbles): left out when the look says so (the low setting).
+    bool detail = false;
 
 private:
     std::shared_ptr<Material> m_material;

@@ -197,6 +197,7 @@ void RenderSystem::DrawCamera(Camera& camera) {
     pass.cameraPosition = camera.viewPosition();
     pass.inverseViewProj = glm::inverse(pass.viewProj);
     pass.tone = m_look.tone;
+    pass.scale = m_look.renderScale;
     Light* light = activeLight();
     if (light) {
         const Light& l = *light;
@@ -212,6 +213,7 @@ void RenderSystem::DrawCamera(Camera& camera) {
         pass.light.ground = pass.light.ambient;
     }
     m_builder->lodPixels = m_look.lodPixels;
+    m_builder->details = m_look.details;
     m_builder->Build(camera, m_renderers, m_stats);
     if (light && light->shadows && m_look.shadows && m_look.tone) {
         // Still fresh: the same camera, barely moved, within the interval.

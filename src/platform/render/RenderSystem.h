@@ -87,13 +87,25 @@ public:
         // Round shapes whose bounds cover a smaller radius on screen (pixels)
         // draw with fewer facets (see Mesh::distant); 0: always in full.
         float lodPixels = 20.f;
+        // Renderers marked as details (MeshRenderer::detail) are drawn.
+        bool details = true;
+        // A camera that clears to its colour draws at this fraction of its
+        // size, stretched onto its target (the overlay stays sharp).
+        float renderScale = 1.f;
         static Look High() { return {}; }
+        // A quarter of the shadow map's pixels with one tap in place of four,
+        // redrawn half as often, no rim, no ground details, round shapes
+        // stepping down at twice the size on screen, and the scene drawn at
+        // three quarters of the size.
         static Look Low() {
             Look l;
             l.shadowMapSize = 1024;
             l.softShadows = false;
             l.rim = false;
-            l.shadowInterval = 3;
+            l.shadowInterval = 4;
+            l.lodPixels = 40.f;
+            l.details = false;
+            l.renderScale = 0.75f;
             return l;
         }
         static Look Plain() {

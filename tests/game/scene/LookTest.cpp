@@ -195,32 +195,47 @@ TEST(Look, UnitsReadAtBattleDistance) {
     EXPECT_GT(static_cast<double>(differ) / static_cast<double>(std::max(either, 1L)), 0.06);
 }
 
-// Night keeps units high in contrast against the ground (measured in the picture).
-TEST(Look, NightKeepsUnitsAboveTheGround) {
+// Night keeps units and walls high in contrast against the ground around them
+// (measured in the picture), in the full look and on the low setting.
+TEST(Look, NightKeepsUnitsAndWallsAboveTheGround) {
     REQUIRE_GL();
     LookEnv env(SharedTestWindow());
     ASSERT_TRUE(env.stage->Build(3));
     ASSERT_TRUE(env.stage->night());
-    for (bool side : {true, false}) {
-        SCOPED_TRACE(side ? "player" : "opponent");
-        GameObject* u = env.stage->Spawn(0, {0, 0, LookStage::kBattleDistanceZ}, side);
-        ASSERT_NE(u, nullptr);
-        env.stage->Settle(5);
+    RenderSystem& render = *env.systems.render;
+    // The ground round a mask's box, 30 px wide.
+    auto contrast = [&](GameObject& o) {
         PixelImage img;
-        const std::vector<bool> m = Mask(*env.stage, *env.systems.render, *u, LookStage::kBattle, 540, 960, &img);
-        // The ground right round the unit.
+        const std::vector<bool> m = Mask(*env.stage, render, o, LookStage::kBattle, 540, 960, &img);
         int lo = 960, hi = 0, left = 540, right = 0;
         for (int y = 0; y < 960; ++y)
             for (int x = 0; x < 540; ++x)
                 if (m[static_cast<size_t>(y) * 540 + x]) {
                     lo = std::min(lo, y), hi = std::max(hi, y), left = std::min(left, x), right = std::max(right, x);
                 }
+        EXPECT_GT(hi, lo) << "not in view";
         std::vector<bool> ring(m.size(), true);
         for (int y = std::max(0, lo - 30); y < std::min(960, hi + 30); ++y)
-            for (int x = std::max(0, left - 30); x < std::min(540, right + 30); ++x) ring[static_cast<size_t>(y) * 540 + x] = m[static_cast<size_t>(y) * 540 + x];
-        const float contrast = Palette::Contrast(Mean(img, m, true), Mean(img, ring, false));
-        EXPECT_GE(contrast, 3.f);
-        u->SetActive(false);
+            for (int x = std::max(0, left - 30); x < std::min(540, right + 30); ++x)
+                ring[static_cast<size_t>(y) * 540 + x] = m[static_cast<size_t>(y) * 540 + x];
+        return Palette::Contrast(Mean(img, m, true), Mean(img, ring, false));
+    };
+    for (bool low : {false, true}) {
+        SCOPED_TRACE(low ? "low setting" : "full look");
+        render.SetLook(low ? RenderSystem::Look::Low() : RenderSystem::Look::High());
+        for (bool side : {true, false}) {
+            SCOPED_TRACE(side ? "player" : "opponent");
+            GameObject* u = env.stage->Spawn(0, {0, 0, LookStage::kBattleDistanceZ}, side);
+            ASSERT_NE(u, nullptr);
+            env.stage->Settle(5);
+            EXPECT_GE(contrast(*u), 3.f);
+            u->SetActive(false);
+        }
+        GameObject* wall = env.stage->SpawnWall(0, {0, 0, 0});
+        ASSERT_NE(wall, nullptr);
+        env.stage->Settle(2);
+        EXPECT_GE(contrast(*wall), 3.f) << "wall";
+        wall->SetActive(false);
     }
 }
 

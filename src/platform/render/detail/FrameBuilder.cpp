@@ -97,7 +97,7 @@ bool FrameBuilder::Visible(const Vector3& c, float radius) const {
 
 void FrameBuilder::AddMesh(MeshRenderer& r, RenderSystem::FrameStats& stats) {
     const Mesh* mesh = r.mesh();
-    if (!mesh || mesh->indices.empty()) return;
+    if (!mesh || mesh->indices.empty() || (r.detail && !details)) return;
     const Matrix4x4& m = r.transform().localToWorldMatrix();
     const Vector3 center = Vector3(m * Vector4(mesh->boundsCenter(), 1.f));
     const float scale = std::sqrt(std::max({glm::dot(Vector3(m[0]), Vector3(m[0])), glm::dot(Vector3(m[1]), Vector3(m[1])),

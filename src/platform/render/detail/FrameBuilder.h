@@ -28,6 +28,7 @@ struct FrameBuilder {
     // A mesh whose bounds cover a smaller radius on screen (pixels) draws its
     // distant mesh instead; each further step down at half the radius. 0: off.
     float lodPixels = 0.f;
+    bool details = true;  // draw the renderers marked as details
 
     void Build(const Camera& camera, const std::vector<Renderer*>& renderers, RenderSystem::FrameStats& stats);
 
