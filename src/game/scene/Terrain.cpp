@@ -53,7 +53,7 @@ Theme ThemeOf(const EnvironmentDef& env) {
     if (t == "desert") return {{1.06f, 1.0f, 0.9f}, {0.93f, 0.88f, 0.84f}, {0.82f, 0.72f, 0.62f}, {0.72f, 0.55f, 0.38f}, {0.62f, 0.6f, 0.56f}, 0.05f};
     if (t == "snow") return {{1.0f, 1.0f, 1.0f}, {0.9f, 0.94f, 1.0f}, {0.78f, 0.84f, 0.92f}, {1.f, 1.f, 1.f}, {0.55f, 0.58f, 0.62f}, 0.03f};
     // Night patches differ more: a dark ground hides small steps of value.
-    if (t == "night") return {{1.75f, 1.8f, 1.5f}, {0.6f, 0.7f, 1.0f}, {0.5f, 0.52f, 0.62f}, {0.2f, 0.34f, 0.3f}, {0.3f, 0.32f, 0.38f}, 0.12f};
+    if (t == "night") return {{1.55f, 1.6f, 1.35f}, {0.55f, 0.65f, 0.95f}, {0.5f, 0.52f, 0.62f}, {0.2f, 0.34f, 0.3f}, {0.3f, 0.32f, 0.38f}, 0.12f};
     return {{1.05f, 1.04f, 0.86f}, {0.86f, 0.94f, 0.86f}, {0.72f, 0.8f, 0.7f}, {0.42f, 0.66f, 0.3f}, {0.62f, 0.6f, 0.56f}, 0.06f};
 }
 

@@ -197,7 +197,6 @@ void RenderSystem::DrawCamera(Camera& camera) {
     pass.cameraPosition = camera.viewPosition();
     pass.inverseViewProj = glm::inverse(pass.viewProj);
     pass.tone = m_look.tone;
-    pass.scale = m_look.renderScale;
     Light* light = activeLight();
     if (light) {
         const Light& l = *light;

@@ -89,14 +89,12 @@ public:
         float lodPixels = 20.f;
         // Renderers marked as details (MeshRenderer::detail) are drawn.
         bool details = true;
-        // A camera that clears to its colour draws at this fraction of its
-        // size, stretched onto its target (the overlay stays sharp).
-        float renderScale = 1.f;
         static Look High() { return {}; }
         // A quarter of the shadow map's pixels with one tap in place of four,
-        // redrawn half as often, no rim, no ground details, round shapes
-        // stepping down at twice the size on screen, and the scene drawn at
-        // three quarters of the size.
+        // redrawn half as often, no rim, no ground details, and round shapes
+        // stepping down at twice the size on screen. (Drawing the scene
+        // smaller and stretching it saved little on llvmpipe and blurred thin
+        // figures below 3:1 against the night ground.)
         static Look Low() {
             Look l;
             l.shadowMapSize = 1024;
@@ -105,7 +103,6 @@ public:
             l.shadowInterval = 4;
             l.lodPixels = 40.f;
             l.details = false;
-            l.renderScale = 0.75f;
             return l;
         }
         static Look Plain() {

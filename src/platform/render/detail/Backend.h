@@ -72,9 +72,6 @@ struct CameraPass {
     Matrix4x4 inverseViewProj{1.f};
     bool shadows = false;  // the last DrawShadowMap applies
     bool tone = true;      // linear shading with the tone curve; false: the plain old shading
-    // Below 1 a pass that clears to its colour is drawn at this fraction of
-    // its size and stretched onto its target at the end.
-    float scale = 1.f;
 };
 
 class Backend {

@@ -387,7 +387,6 @@ public:
         if (m_skyVao) glDeleteVertexArrays(1, &m_skyVao);
         if (m_skyVbo) glDeleteBuffers(1, &m_skyVbo);
         FreeShadowMap();
-        FreeScaled();
         glDeleteProgram(m_dynProg);
         glDeleteProgram(m_overlayProg);
         glDeleteBuffers(1, &m_instanceVbo);
@@ -419,21 +418,10 @@ public:
             auto it = m_textures.find(pass.target);
             if (it != m_textures.end() && it->second.fbo) fbo = it->second.fbo;
         }
-        m_passFbo = fbo;
-        m_scaled = pass.scale < 0.999f && pass.clear == CameraClearFlags::SolidColor &&
-                   EnsureScaled(std::max(1, static_cast<int>(static_cast<float>(pass.w) * pass.scale)),
-                                std::max(1, static_cast<int>(static_cast<float>(pass.h) * pass.scale)));
-        if (m_scaled) {
-            glBindFramebuffer(GL_FRAMEBUFFER, m_scaledFbo);
-            glViewport(0, 0, m_scaledW, m_scaledH);
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(0, 0, m_scaledW, m_scaledH);
-        } else {
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            glViewport(pass.x, pass.y, pass.w, pass.h);
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(pass.x, pass.y, pass.w, pass.h);
-        }
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(pass.x, pass.y, pass.w, pass.h);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(pass.x, pass.y, pass.w, pass.h);
         glDepthMask(GL_TRUE);
         if (pass.clear == CameraClearFlags::SolidColor) {
             glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
@@ -510,13 +498,6 @@ public:
     void EndPass() override {
         DrawSkyIfPending();
         glDisable(GL_SCISSOR_TEST);
-        if (m_scaled) {
-            m_scaled = false;
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scaledFbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_passFbo);
-            glBlitFramebuffer(0, 0, m_scaledW, m_scaledH, m_pass.x, m_pass.y, m_pass.x + m_pass.w, m_pass.y + m_pass.h,
-                              GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        }
         glBindVertexArray(0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -826,41 +807,6 @@ private:
         return true;
     }
 
-    // The colour and depth a scaled pass draws into, kept while its size holds.
-    bool EnsureScaled(int w, int h) {
-        if (m_scaledFbo && m_scaledW == w && m_scaledH == h) return true;
-        FreeScaled();
-        glGenRenderbuffers(1, &m_scaledColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_scaledColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glGenRenderbuffers(1, &m_scaledDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_scaledDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glGenFramebuffers(1, &m_scaledFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_scaledFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_scaledColor);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_scaledDepth);
-        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!ok) {
-            // Drawn at full size instead.
-            Log::Warn("render: a {}x{} scaled pass is not a complete framebuffer; drawing at full size", w, h);
-            FreeScaled();
-            return false;
-        }
-        m_scaledW = w;
-        m_scaledH = h;
-        return true;
-    }
-
-    void FreeScaled() {
-        if (m_scaledFbo) glDeleteFramebuffers(1, &m_scaledFbo);
-        if (m_scaledColor) glDeleteRenderbuffers(1, &m_scaledColor);
-        if (m_scaledDepth) glDeleteRenderbuffers(1, &m_scaledDepth);
-        m_scaledFbo = m_scaledColor = m_scaledDepth = 0;
-        m_scaledW = m_scaledH = 0;
-    }
-
     void FreeShadowMap() {
         if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
         if (m_shadowTex) glDeleteTextures(1, &m_shadowTex);
@@ -943,9 +889,6 @@ private:
     GLint m_uShadowViewProj = -1, m_uSkyInv = -1, m_uSkyBg = -1;
     GLuint m_shadowFbo = 0, m_shadowTex = 0;
     int m_shadowSize = 0;
-    GLuint m_scaledFbo = 0, m_scaledColor = 0, m_scaledDepth = 0, m_passFbo = 0;
-    int m_scaledW = 0, m_scaledH = 0;
-    bool m_scaled = false;  // the pass in progress draws into m_scaledFbo
     ShadowPass m_shadow;
     bool m_shadowReady = false;
     bool m_skyPending = false;
