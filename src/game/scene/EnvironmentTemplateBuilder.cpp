@@ -31,6 +31,9 @@ void EnvironmentTemplateBuilder::Build(const Template& t, GameObject& root) {
     ground.AddComponent<MeshFilter>(Terrain::Ground(*def));
     // Flat: it receives shadows and has none worth a pass over the whole shadow map.
     ground.AddComponent<MeshRenderer>(ModelParts::MaterialFor(def->groundColour)).castShadows = false;
+    GameObject& apron = ModelParts::AddEmpty(root.transform(), "GroundApron", Vector3(0.f), Layers::Default);
+    apron.AddComponent<MeshFilter>(Terrain::Apron(*def));
+    apron.AddComponent<MeshRenderer>(ModelParts::MaterialFor(def->groundColour)).castShadows = false;
     // A slab under the plane: units stand on it and the walkable surface is built from it.
     auto& groundBox = ground.AddComponent<BoxCollider>();
     groundBox.SetSize({10.f, 1.f, 10.f});

@@ -100,6 +100,27 @@ std::shared_ptr<Mesh> Ground(const EnvironmentDef& env) {
     return mesh;
 }
 
+std::shared_ptr<Mesh> Apron(const EnvironmentDef& env) {
+    auto mesh = std::make_shared<Mesh>();
+    const Color c = ThemeOf(env).edge;
+    // Cells small enough for the haze (worked out per vertex) to grow smoothly.
+    const int n = 24;
+    const float extent = 600.f, cell = 2.f * extent / n;
+    const Vector2 half = env.groundSize * 0.5f;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const float x0 = -extent + cell * static_cast<float>(i), z0 = -extent + cell * static_cast<float>(j);
+            // Cells wholly under the ground are left out.
+            if (x0 >= -half.x && x0 + cell <= half.x && z0 >= -half.y && z0 + cell <= half.y) continue;
+            const auto a = static_cast<std::uint32_t>(mesh->vertices.size());
+            for (const Vector2 p : {Vector2(x0, z0), Vector2(x0 + cell, z0), Vector2(x0, z0 + cell), Vector2(x0 + cell, z0 + cell)})
+                mesh->vertices.push_back({{p.x, -0.05f, p.y}, {0, 1, 0}, c});
+            mesh->indices.insert(mesh->indices.end(), {a, a + 2, a + 3, a, a + 3, a + 1});
+        }
+    mesh->MarkChanged();
+    return mesh;
+}
+
 std::shared_ptr<Mesh> Details(const EnvironmentDef& env) {
     auto mesh = std::make_shared<Mesh>();
     const Theme th = ThemeOf(env);

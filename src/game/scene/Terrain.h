@@ -14,6 +14,10 @@ namespace Terrain {
 // The ground in the space of a 10 x 10 plane (the ground object is scaled to
 // the ground size): vertex colours around white, to multiply the ground colour.
 std::shared_ptr<Mesh> Ground(const EnvironmentDef& env);
+// The land round the ground out to the horizon, in world space, a little
+// below it: flat in the colour of the ground's rim, so the far distance
+// hazes into the sky instead of ending in a line.
+std::shared_ptr<Mesh> Apron(const EnvironmentDef& env);
 // Small details on the walkable field, in world space, one mesh.
 std::shared_ptr<Mesh> Details(const EnvironmentDef& env);
 // Props round the field (fences and bushes, dunes, snowbanks, torch posts and

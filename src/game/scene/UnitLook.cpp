@@ -24,12 +24,13 @@ namespace {
 // and size (the primitive's extent after scaling, cones standing on their base).
 struct Kit {
     std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>();
-    bool coarse = false;  // the version drawn at battle distance
+    int level = 0;  // 1: the version drawn at battle distance, 2: a few pixels across
     void Add(PrimitiveType type, const Vector3& at, const Vector3& euler, const Vector3& size, const Color& c) {
         Vector3 scale = size;
         if (type == PrimitiveType::Capsule || type == PrimitiveType::Cylinder) scale.y *= 0.5f;
         Matrix4x4 m = glm::translate(Matrix4x4(1.f), at) * glm::mat4_cast(Quat::Euler(euler));
-        mesh->Append(coarse ? *Mesh::Coarse(type) : *Mesh::LowPoly(type), glm::scale(m, scale), c);
+        const auto part = level == 0 ? Mesh::LowPoly(type) : level == 1 ? Mesh::Coarse(type) : Mesh::Tiny(type);
+        mesh->Append(*part, glm::scale(m, scale), c);
     }
     std::shared_ptr<Mesh> Done() {
         mesh->MarkChanged();
@@ -38,17 +39,21 @@ struct Kit {
 };
 
 // One mesh per look, shared by every unit that wears it (drawn instanced),
-// with a coarser twin for battle distance and the shadow map.
+// with a coarser twin for battle distance and the shadow map, and a coarser
+// one still for where it is a few pixels across (and that twin's shadow).
 std::shared_ptr<Mesh> Cached(const std::string& key, const std::function<void(Kit&)>& build) {
     static std::map<std::string, std::shared_ptr<Mesh>> cache;
     auto& m = cache[key];
     if (!m) {
-        Kit k, far;
-        far.coarse = true;
+        Kit k, far, tiny;
+        far.level = 1;
+        tiny.level = 2;
         build(k);
         build(far);
+        build(tiny);
         m = k.Done();
         m->distant = m->shadowProxy = far.Done();
+        m->distant->distant = m->distant->shadowProxy = tiny.Done();
     }
     return m;
 }

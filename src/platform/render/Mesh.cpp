@@ -262,18 +262,23 @@ bool IsRound(PrimitiveType t) {
 }
 
 // Levels of detail of the round primitives; the other shapes have one.
-enum class Detail { Full, Low, Coarse };
+enum class Detail { Full, Low, Coarse, Tiny };
 
 std::shared_ptr<Mesh> Make(PrimitiveType type, Detail d) {
-    const bool full = d == Detail::Full, low = d == Detail::Low;
+    const bool full = d == Detail::Full, low = d == Detail::Low, tiny = d == Detail::Tiny;
     switch (type) {
         case PrimitiveType::Box: return Mesh::Box();
-        case PrimitiveType::Sphere: return full ? Mesh::Sphere(0.5f, 14, 9) : low ? Mesh::Sphere(0.5f, 8, 5) : Mesh::Sphere(0.5f, 6, 4);
-        case PrimitiveType::Capsule: return full ? Mesh::Capsule(0.5f, 2.f, 12) : low ? Mesh::Capsule(0.5f, 2.f, 8, 3) : Mesh::Capsule(0.5f, 2.f, 6, 2);
-        case PrimitiveType::Cylinder: return Mesh::Cylinder(0.5f, 2.f, full ? 14 : low ? 8 : 6);
+        case PrimitiveType::Sphere:
+            return full ? Mesh::Sphere(0.5f, 14, 9) : low ? Mesh::Sphere(0.5f, 8, 5) : tiny ? Mesh::Sphere(0.5f, 5, 3) : Mesh::Sphere(0.5f, 6, 4);
+        case PrimitiveType::Capsule:
+            return full ? Mesh::Capsule(0.5f, 2.f, 12)
+                   : low ? Mesh::Capsule(0.5f, 2.f, 8, 3)
+                   : tiny ? Mesh::Capsule(0.5f, 2.f, 4, 1)
+                          : Mesh::Capsule(0.5f, 2.f, 6, 2);
+        case PrimitiveType::Cylinder: return Mesh::Cylinder(0.5f, 2.f, full ? 14 : low ? 8 : tiny ? 5 : 6);
         case PrimitiveType::Plane: return Mesh::Plane();
         case PrimitiveType::Quad: return Mesh::Quad();
-        case PrimitiveType::Cone: return full ? Mesh::Cone() : Mesh::Cone(0.5f, 1.f, low ? 7 : 5);
+        case PrimitiveType::Cone: return full ? Mesh::Cone() : Mesh::Cone(0.5f, 1.f, low ? 7 : tiny ? 4 : 5);
         case PrimitiveType::Tree: return Mesh::Tree();
         case PrimitiveType::Rock: return Mesh::Rock();
         case PrimitiveType::Flag: return Mesh::Flag();
@@ -295,8 +300,8 @@ std::shared_ptr<Mesh> CachedLocked(PrimitiveType type, Detail d) {
     auto& slot = Cache()[{type, d}];
     if (slot) return slot;
     slot = Make(type, d);
-    if (IsRound(type) && d != Detail::Coarse) {
-        auto coarser = CachedLocked(type, d == Detail::Full ? Detail::Low : Detail::Coarse);
+    if (IsRound(type) && d != Detail::Tiny) {
+        auto coarser = CachedLocked(type, static_cast<Detail>(static_cast<int>(d) + 1));
         slot->shadowProxy = coarser;
         slot->distant = coarser;
     }
@@ -311,6 +316,8 @@ std::shared_ptr<Mesh> Cached(PrimitiveType type, Detail d) {
 }  // namespace
 
 std::shared_ptr<Mesh> Mesh::Coarse(PrimitiveType type) { return Cached(type, Detail::Coarse); }
+
+std::shared_ptr<Mesh> Mesh::Tiny(PrimitiveType type) { return Cached(type, Detail::Tiny); }
 
 std::shared_ptr<Mesh> Mesh::LowPoly(PrimitiveType type) { return Cached(type, Detail::Low); }
 

@@ -48,6 +48,8 @@ public:
     static std::shared_ptr<Mesh> LowPoly(PrimitiveType type);
     // The fewest facets that still read as the shape: parts a few pixels across.
     static std::shared_ptr<Mesh> Coarse(PrimitiveType type);
+    // Fewer still, where a part is a dot or two on screen (coarse's distant mesh).
+    static std::shared_ptr<Mesh> Tiny(PrimitiveType type);
 
     static std::shared_ptr<Mesh> Box(const Vector3& size = {1, 1, 1}, const Color& color = {});
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int slices = 16, int stacks = 10);

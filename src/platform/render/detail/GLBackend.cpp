@@ -69,7 +69,9 @@ void main() {
     float edge = 1.0 - facing;
     float rim = edge * edge * edge * (1.0 - 0.9 * abs(n.y));
     vAmbient = mix(uGround, uAmbient, n.y * 0.5 + 0.5) + uRim * rim;
-    vHaze = 1.0 - exp(-dist * uHaze.a);
+    // Beyond where anything of the battle stands the far ground melts into
+    // the sky's horizon, so the field ends without a hard line.
+    vHaze = uHaze.a > 0.0 ? max(1.0 - exp(-dist * uHaze.a), smoothstep(105.0, 175.0, dist)) : 0.0;
     gl_Position = uViewProj * w;
 }
 )";
@@ -520,7 +522,10 @@ public:
             // Light colours are authored in sRGB like every colour; shading is linear.
             auto lin = [](const Vector3& c) { return c * c; };  // the shader's gamma 2
             const Vector3 key = lin(L.color), sky = lin(L.ambient), ground = lin(L.ground), rim = lin(L.rim);
-            const Vector3 haze = lin(Vector3(m_pass.background.r, m_pass.background.g, m_pass.background.b));
+            // Toward the sky's colour at the horizon (as the sky's shader has it), else the background.
+            Vector3 bg(m_pass.background.r, m_pass.background.g, m_pass.background.b);
+            if (L.sky) bg = glm::mix(bg, Vector3(1.f), 0.45f * glm::dot(bg, Vector3(0.2126f, 0.7152f, 0.0722f)));
+            const Vector3 haze = lin(bg);
             glUniform3f(p.lightColor, key.x, key.y, key.z);
             glUniform3f(p.ambient, sky.x, sky.y, sky.z);
             glUniform3f(p.ground, ground.x, ground.y, ground.z);
