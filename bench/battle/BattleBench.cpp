@@ -18,111 +18,39 @@
 
 #include "battle/BareBattle.h"
 #include "common/Figure.h"
-#include "game/combat/BattleController.h"
-#include "game/combat/PlayerController.h"
-#include "game/combat/PlayerView.h"
-#include "game/flow/AddressableController.h"
-#include "game/flow/Controller.h"
-#include "game/flow/GlobalData.h"
-#include "game/flow/LevelController.h"
-#include "game/scene/GamePlayScene.h"
-#include "game/scene/GameSystems.h"
-#include "platform/catalogue/AssetCatalogue.h"
-#include "platform/core/Application.h"
-#include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/core/Time.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/ragdoll/Puppet.h"
+#include "common/FirstLevelBattle.h"
 #include "game/combat/ActiveRagdollView.h"
 #include "game/combat/PlayerPuppetBehaviour.h"
 #include "game/combat/StandStability.h"
 #include "game/scene/ActiveRagdollAnimationTarget.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/core/FrameProfiler.h"
+#include "platform/core/Log.h"
 #include "platform/nav/NavMeshSystem.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ragdoll/CenterOfMassTracker.h"
+#include "platform/ragdoll/Puppet.h"
 #include "platform/ragdoll/PuppetSystem.h"
-#include "platform/store/PersistentStore.h"
 
 namespace {
-constexpr float kStep = 1.f / 60.f;
+constexpr float kStep = FirstLevelBattle::kStep;
 
-struct Battle {
-    PersistentStore store;
-    std::unique_ptr<Engine> engine;
-    GameSystems systems;
-    int perSide = 0;
-
+struct Battle : FirstLevelBattle {
     bool levelOfDetail = true;
 
-    explicit Battle(int n, bool lod = true) : perSide(n), levelOfDetail(lod) {
-        Time::Reset();
-        Random::InitState(11);
-        Prefs::Bind(&store);
-        Application::contentPath = INKFIELD_CONTENT_DIR;
-        engine = std::make_unique<Engine>();
-        GameSystems::Options o;
-        o.contentDir = INKFIELD_CONTENT_DIR;
-        systems = GameSystems::AddTo(*engine, o);
-        GamePlayScene::Register(engine->sceneManager());
-        LevelController::SetCurrentLevelIndex(0);
-        engine->sceneManager().LoadScene(0);
-        engine->ProcessSceneLoad();
-        for (int i = 0; i < 3000 && !Spawned(); ++i) {
-            engine->Frame(kStep);
-            if (systems.catalogue->pendingCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        Controller& c = *Controller::self();
-        PlayerController& pc = *c.playerController();
-        // The level's own opponents make way for the benchmark's army.
-        for (Ref<PlayerView>& r : pc.opponentPlayerViews)
-            if (PlayerView* p = r.get()) p->gameObject().SetActive(false);
-        pc.opponentPlayerViews.clear();
-        Army(pc, true);
-        Army(pc, false);
-        engine->Frame(kStep);
-        GlobalData::isInPreGame = false;
-        GlobalData::isInGamePlay = true;
-        c.battleController()->StartBattle();
-    }
-    ~Battle() {
-        GlobalData::isInGamePlay = GlobalData::isInGameOver = false;
-        engine.reset();
-        Prefs::Bind(nullptr);
-    }
-    static bool Spawned() {
-        Controller* c = Controller::self();
-        return c && c->levelController() && c->levelController()->currentLevel && c->playerController() &&
-               c->battleController();
-    }
-    void Army(PlayerController& pc, bool self) {
-        AddressableController* ac = Controller::self()->addressableController();
-        for (int i = 0; i < perSide; ++i) {
-            TemplatePtr t = ac->GetPlayerPrefab(i % PlayerController::kPooledTemplateCount);
-            if (!t) continue;
-            const float x = -14.f + static_cast<float>(i % 15) * 2.f;
-            const float row = static_cast<float>(i / 15) * 2.f;
-            const Vector3 at(x, 0.f, self ? -4.f - row : 4.f + row);
-            GameObject* o = systems.catalogue->Instantiate(*t, engine->scene(), at,
-                                                           Quat::Euler(0.f, self ? 0.f : 180.f, 0.f), nullptr);
-            PlayerView* pv = o ? o->GetComponent<PlayerView>() : nullptr;
-            if (!pv) continue;
-            pv->self = self;
-            if (!levelOfDetail) {
-                if (Puppet* p = pv->puppetMaster.get()) p->canSleep = false;
-                if (Brenmoor::ActiveRagdollView* r = pv->activeRagdoll.get()) r->canRest = false;
+    explicit Battle(int n, bool lod = true) : FirstLevelBattle(PlayerController::kPooledTemplateCount), levelOfDetail(lod) {
+        for (const bool self : {true, false})
+            for (int i = 0; i < n; ++i) {
+                const float x = -14.f + static_cast<float>(i % 15) * 2.f;
+                const float row = static_cast<float>(i / 15) * 2.f;
+                PlayerView* pv = Place(i % PlayerController::kPooledTemplateCount,
+                                       Vector3(x, 0.f, self ? -4.f - row : 4.f + row), self);
+                if (pv && !levelOfDetail) {
+                    if (Puppet* p = pv->puppetMaster.get()) p->canSleep = false;
+                    if (Brenmoor::ActiveRagdollView* r = pv->activeRagdoll.get()) r->canRest = false;
+                }
             }
-            (self ? pc.selfPlayers : pc.opponentPlayerViews).emplace_back(pv);
-        }
-    }
-    int Alive() const {
-        int n = 0;
-        for (PlayerView* p : engine->scene().FindObjectsOfType<PlayerView>())
-            if (p->gameObject().activeInHierarchy() && !p->isDead) ++n;
-        return n;
+        Go();
     }
     FrameTimes Contact(int frames, FrameProfiler* profile = nullptr) {
         for (int i = 0; i < 120; ++i) engine->Frame(kStep);  // the fronts meet

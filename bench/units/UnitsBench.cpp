@@ -19,6 +19,7 @@
 
 #include "BattleSimulator.h"
 #include "common/Figure.h"
+#include "common/FirstLevelBattle.h"
 #include "game/combat/BattleController.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/PlayerView.h"
@@ -130,67 +131,15 @@ struct Field {
 
 // A real battle on the first level's field in place of its own army: n a
 // side, every unit type in turn (giants and catapults too), Go.
-struct MixedBattle {
-    PersistentStore store;
-    std::unique_ptr<Engine> engine;
-    GameSystems systems;
-
-    explicit MixedBattle(int n) {
-        Time::Reset();
-        Random::InitState(11);
-        Prefs::Bind(&store);
-        Application::contentPath = INKFIELD_CONTENT_DIR;
-        engine = std::make_unique<Engine>();
-        GameSystems::Options o;
-        o.contentDir = INKFIELD_CONTENT_DIR;
-        systems = GameSystems::AddTo(*engine, o);
-        GamePlayScene::Register(engine->sceneManager());
-        LevelController::SetCurrentLevelIndex(0);
-        engine->sceneManager().LoadScene(0);
-        engine->ProcessSceneLoad();
-        for (int i = 0; i < 3000 && !Loaded(); ++i) {
-            engine->Frame(1.f / 60.f);
-            if (systems.catalogue->pendingCount() > 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        Controller& c = *Controller::self();
-        PlayerController& pc = *c.playerController();
-        for (Ref<PlayerView>& r : pc.opponentPlayerViews)
-            if (PlayerView* p = r.get()) p->gameObject().SetActive(false);
-        pc.opponentPlayerViews.clear();
+struct MixedBattle : FirstLevelBattle {
+    explicit MixedBattle(int n) : FirstLevelBattle(kUnitTypeCount) {
         for (const bool self : {true, false})
-            for (int i = 0; i < n; ++i) {
-                TemplatePtr t = c.addressableController()->GetPlayerPrefab(i % kUnitTypeCount);
-                if (!t) continue;
-                const Vector3 at(-21.f + static_cast<float>(i % 15) * 3.f, 0.f,
-                                 (self ? -5.f : 5.f) * (1.f + 0.5f * static_cast<float>(i / 15)));
-                GameObject* g = systems.catalogue->Instantiate(*t, engine->scene(), at,
-                                                               Quat::Euler(0.f, self ? 0.f : 180.f, 0.f), nullptr);
-                if (PlayerView* pv = g ? g->GetComponent<PlayerView>() : nullptr) {
-                    pv->self = self;
-                    (self ? pc.selfPlayers : pc.opponentPlayerViews).emplace_back(pv);
-                }
-            }
-        engine->Frame(1.f / 60.f);
-        GlobalData::isInPreGame = false;
-        GlobalData::isInGamePlay = true;
-        c.battleController()->StartBattle();
-    }
-    ~MixedBattle() {
-        GlobalData::isInGamePlay = GlobalData::isInGameOver = false;
-        engine.reset();
-        Prefs::Bind(nullptr);
-    }
-    static bool Loaded() {
-        Controller* c = Controller::self();
-        return c && c->levelController() && c->levelController()->currentLevel && c->playerController() &&
-               c->battleController() && c->addressableController() &&
-               c->addressableController()->GetPlayerPrefab(kUnitTypeCount - 1);
-    }
-    int Alive() const {
-        int n = 0;
-        for (PlayerView* p : engine->scene().FindObjectsOfType<PlayerView>())
-            if (p->gameObject().activeInHierarchy() && !p->isDead) ++n;
-        return n;
+            for (int i = 0; i < n; ++i)
+                Place(i % kUnitTypeCount,
+                      Vector3(-21.f + static_cast<float>(i % 15) * 3.f, 0.f,
+                              (self ? -5.f : 5.f) * (1.f + 0.5f * static_cast<float>(i / 15))),
+                      self);
+        Go();
     }
 };
 
