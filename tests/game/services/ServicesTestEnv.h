@@ -18,7 +18,8 @@ struct Reports {
     int Count(const std::string& name, const std::string& result = {}) const {
         int n = 0;
         for (auto& r : list)
-            if (r.name == name && (result.empty() || r.parameters.count("result") && r.parameters.at("result") == result))
+            if (r.name == name &&
+                (result.empty() || (r.parameters.count("result") && r.parameters.at("result") == result)))
                 ++n;
         return n;
     }
