@@ -10,6 +10,16 @@
 
 namespace Brenmoor {
 
+namespace {
+// The turn from yaw to want, the short way round (radians).
+float YawGap(float want, float yaw) {
+    float err = want - yaw;
+    while (err > 3.14159265f) err -= 6.2831853f;
+    while (err < -3.14159265f) err += 6.2831853f;
+    return err;
+}
+}  // namespace
+
 RagdollProperty* ActiveRagdollView::Part(HumanBodyBone bone) {
     for (RagdollProperty& p : ragdollProperties)
         if (p.bone == bone) return &p;
@@ -222,9 +232,7 @@ void ActiveRagdollView::RestWalk(const Vector3& accel, float groundY, bool hasGr
         }
         p.y += (groundY + m_restHeight - p.y) * Mathf::Clamp01(dt / 0.2f);
     }
-    float err = m_wantYaw - m_yaw;
-    while (err > 3.14159265f) err -= 6.2831853f;
-    while (err < -3.14159265f) err += 6.2831853f;
+    const float err = YawGap(m_wantYaw, m_yaw);
     m_yaw += std::clamp(err / turnSeconds, -kTurnSpeed, kTurnSpeed) * dt;
     m_restBlend = restBlendTime > 0.f ? std::min(1.f, m_restBlend + dt / restBlendTime) : 1.f;
     h.SetPositionAndRotation(p, glm::slerp(m_hipsFrom, Upright(m_yaw), m_restBlend));
@@ -282,9 +290,7 @@ void ActiveRagdollView::Turn(float strength) {
         m_wantYaw = yaw;
         m_hasWantYaw = true;
     }
-    float err = m_wantYaw - yaw;
-    while (err > 3.14159265f) err -= 6.2831853f;
-    while (err < -3.14159265f) err += 6.2831853f;
+    const float err = YawGap(m_wantYaw, yaw);
     const float rate = std::clamp(err / turnSeconds, -kTurnSpeed, kTurnSpeed) * strength;
     const Vector3 centre = hips->position();
     for (RagdollProperty& p : ragdollProperties) {
